@@ -22,6 +22,21 @@ SubtitleDocument OpenLines(LineStore lines) {
     return doc;
 }
 
+std::string Mutated(std::mt19937& random, std::string text, const std::string& noise) {
+    const std::size_t at = random() % text.size();
+    switch (random() % 3) {
+    case 0:
+        text[at] = noise[random() % noise.size()];
+        break;
+    case 1:
+        text.erase(at, 1);
+        break;
+    default:
+        text.insert(at, 1, noise[random() % noise.size()]);
+    }
+    return text;
+}
+
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velkar-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))

@@ -4,6 +4,7 @@
 #include "document/SubtitleDocument.h"
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -12,6 +13,10 @@ namespace velkar::test {
 
 // A document holding `lines`, recognised and parsed as opening a file would.
 SubtitleDocument OpenLines(LineStore lines);
+
+// `text` (not empty) with one character, chosen by `random`, changed to one of `noise`, dropped,
+// or with one of `noise` added before it: the damage a typing slip does to a time text.
+std::string Mutated(std::mt19937& random, std::string text, const std::string& noise);
 
 // A fresh folder under the system's temporary folder, removed when the object goes.
 class TempFolder {

@@ -22,16 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-SubtitleDocument Open(const Lines& lines) {
-    SubtitleDocument doc;
-    doc.SubtitleLines = LineStore(lines);
-    NoProgress progress;
-    Recognise(doc, progress);
-    if (HasTimingTable(doc.SubtitleFormat))
-        FinishOpen(doc, progress);
-    return doc;
-}
-
 const Lines kASS = {"[Script Info]",
                     "ScriptType: v4.00+",
                     "",
@@ -66,7 +56,7 @@ struct RecognitionCase {
 class Recognition : public testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(Recognition, EachFormatIsTheOneItIs) {
-    EXPECT_EQ(Open(GetParam().lines).SubtitleFormat, GetParam().format);
+    EXPECT_EQ(test::OpenLines(GetParam().lines).SubtitleFormat, GetParam().format);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +97,7 @@ struct FaultCase {
 class FirstFaultyLine : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FirstFaultyLine, IsNamed) {
-    const SubtitleDocument doc = Open(GetParam().lines);
+    const SubtitleDocument doc = test::OpenLines(GetParam().lines);
     EXPECT_EQ(doc.SubtitleFormat, sfDamaged);
     EXPECT_EQ(doc.ErrorLines[GetParam().record], GetParam().line);
     EXPECT_EQ(MostLikelyFormat(doc.ErrorLines), GetParam().record);
@@ -136,16 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(FormatTables, TimesAndTextsAreRead) {
-    const SubtitleDocument ass = Open(kASS);
+    const SubtitleDocument ass = test::OpenLines(kASS);
     ASSERT_EQ(ass.SubtitleCount, 2); // the comment is a subtitle too
     EXPECT_EQ(ass.start(0), 1000);
     EXPECT_EQ(ass.end(0), 2500);
     EXPECT_EQ(ass.SubtitleTexts[0], "{\\i1}Hi{\\i0}\\Nthere");
-    const SubtitleDocument vtt = Open(kWebVTT);
+    const SubtitleDocument vtt = test::OpenLines(kWebVTT);
     ASSERT_EQ(vtt.SubtitleCount, 2);
     EXPECT_EQ(vtt.start(1), 3600000);
     EXPECT_EQ(vtt.SubtitleTexts[0], "<i>one</i> &amp; <00:01.500>two");
-    const SubtitleDocument mpl2 = Open(kMPL2);
+    const SubtitleDocument mpl2 = test::OpenLines(kMPL2);
     ASSERT_EQ(mpl2.SubtitleCount, 2);
     EXPECT_EQ(mpl2.start(0), 1000);
     EXPECT_EQ(mpl2.end(1), 4000);
@@ -245,15 +235,16 @@ TEST(TypedTimes, RefuseWhatIsNoClock) {
 
 // Re-timing writes each changed field in the form it had and leaves every other byte alone.
 TEST(FormatRewrite, FieldsKeepTheirForm) {
-    SubtitleDocument ass = Open({"[Script Info]", "[Events]", "Format: End, Start, Text",
-                                 "Dialogue: 00:00:02.00, 0:00:01.00 ,x,y"});
+    SubtitleDocument ass = test::OpenLines({"[Script Info]", "[Events]", "Format: End, Start, Text",
+                                            "Dialogue: 00:00:02.00, 0:00:01.00 ,x,y"});
     ass.TimingTable[0][0] = 3600000 * 12 + 10;
     ass.TimingTable[1][0] = -20;
     NoProgress progress;
     RebuildLines(ass, progress);
     EXPECT_EQ(ass.SubtitleLines[3], "Dialogue: -00:00:00.02, 12:00:00.01 ,x,y");
 
-    SubtitleDocument vtt = Open({"WEBVTT", "", "00:01.000 --> 00:00:02.000 align:start", "a"});
+    SubtitleDocument vtt =
+        test::OpenLines({"WEBVTT", "", "00:01.000 --> 00:00:02.000 align:start", "a"});
     ASSERT_EQ(vtt.SubtitleFormat, sfWebVTT);
     vtt.TimingTable[0][0] = 3600000 + 1000;
     vtt.TimingTable[1][0] = 2500;
@@ -264,9 +255,9 @@ TEST(FormatRewrite, FieldsKeepTheirForm) {
 
 TEST(FormatRewrite, EachEventsSectionKeepsItsOwnFormatLine) {
     SubtitleDocument ass =
-        Open({"[Script Info]", "[Events]", "Format: Start, End, Text",
-              "Dialogue: 0:00:01.00,0:00:02.00,a", "[Events]", "Format: Layer, End, Start, Text",
-              "Dialogue: 0,0:00:04.00,0:00:03.00,b"});
+        test::OpenLines({"[Script Info]", "[Events]", "Format: Start, End, Text",
+                         "Dialogue: 0:00:01.00,0:00:02.00,a", "[Events]",
+                         "Format: Layer, End, Start, Text", "Dialogue: 0,0:00:04.00,0:00:03.00,b"});
     ASSERT_EQ(ass.SubtitleCount, 2);
     EXPECT_EQ(ass.start(1), 3000);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -280,7 +271,7 @@ TEST(FormatRewrite, EachEventsSectionKeepsItsOwnFormatLine) {
 }
 
 TEST(FormatRewrite, UnchangedFieldsKeepTheirBytes) {
-    SubtitleDocument mpl2 = Open({"[00][10]a", "[20][30]b"});
+    SubtitleDocument mpl2 = test::OpenLines({"[00][10]a", "[20][30]b"});
     mpl2.TimingTable[1][1] = 3500;
     NoProgress progress;
     RebuildLines(mpl2, progress);
@@ -290,8 +281,8 @@ TEST(FormatRewrite, UnchangedFieldsKeepTheirBytes) {
 
 TEST(FormatRewrite, InlineTimestampsFollowTheCues) {
     SubtitleDocument vtt =
-        Open({"WEBVTT", "", "00:01.000 --> 00:03.000", "a <00:02.000> b <00:00:02.500>", "",
-              "00:05.000 --> 00:07.000", "c"});
+        test::OpenLines({"WEBVTT", "", "00:01.000 --> 00:03.000", "a <00:02.000> b <00:00:02.500>",
+                         "", "00:05.000 --> 00:07.000", "c"});
     ASSERT_EQ(vtt.SubtitleCount, 2);
     vtt.FirstAnchor = 0;
     vtt.LastAnchor = 1;

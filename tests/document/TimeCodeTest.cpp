@@ -1,4 +1,5 @@
 #include "document/TimeCode.h"
+#include "TestSupport.h"
 #include "document/Errors.h"
 #include "document/formats/ClockText.h"
 
@@ -156,19 +157,8 @@ TEST(ReadFileClock, ReadsExactlyWhatItsPatternMatches) {
         std::string text = (random() % 8 == 0 ? "-" : "") +
                            (hourDigits > 0 ? digits(hourDigits) + ":" : std::string()) + digits(2) +
                            ":" + digits(2) + separator + digits(fractionDigits);
-        if (random() % 2 == 0) {
-            const std::size_t at = random() % text.size();
-            switch (random() % 3) {
-            case 0:
-                text[at] = noise[random() % noise.size()];
-                break;
-            case 1:
-                text.erase(at, 1);
-                break;
-            default:
-                text.insert(at, 1, noise[random() % noise.size()]);
-            }
-        }
+        if (random() % 2 == 0)
+            text = test::Mutated(random, std::move(text), noise);
         const std::regex& rule = Pattern(minHours, separator, fractionDigits);
         std::smatch m;
         bool expectedOk = std::regex_match(text, m, rule);

@@ -3,6 +3,7 @@
 // character changed, dropped or added, give the same first faulty line, the same table, and the
 // same bytes outside the time fields after re-timing. And the open clock's text against a plain
 // formatting of its rule.
+#include "TestSupport.h"
 #include "document/Format.h"
 #include "document/Opening.h"
 #include "document/TimeCode.h"
@@ -24,16 +25,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-SubtitleDocument Open(const Lines& lines) {
-    SubtitleDocument doc;
-    doc.SubtitleLines = LineStore(lines);
-    NoProgress progress;
-    Recognise(doc, progress);
-    if (HasTimingTable(doc.SubtitleFormat))
-        FinishOpen(doc, progress);
-    return doc;
-}
-
 std::string Digits(std::mt19937& random, int n) {
     std::string d;
     for (int k = 0; k < n; ++k)
@@ -45,18 +36,7 @@ std::string Digits(std::mt19937& random, int n) {
 std::string Damaged(std::mt19937& random, std::string text, const std::string& noise) {
     if (random() % 3 != 0 || text.empty())
         return text;
-    const std::size_t at = random() % text.size();
-    switch (random() % 3) {
-    case 0:
-        text[at] = noise[random() % noise.size()];
-        break;
-    case 1:
-        text.erase(at, 1);
-        break;
-    default:
-        text.insert(at, 1, noise[random() % noise.size()]);
-    }
-    return text;
+    return test::Mutated(random, std::move(text), noise);
 }
 
 std::string Trimmed(std::string text) {
@@ -176,7 +156,7 @@ TEST(AssTimeFields, ReadAndRewrittenAsTheirRuleSays) {
             else
                 starts.push_back(*start), ends.push_back(*end);
         }
-        SubtitleDocument doc = Open(s.lines);
+        SubtitleDocument doc = test::OpenLines(s.lines);
         if (fault) {
             ++damagedScripts;
             ASSERT_EQ(doc.SubtitleFormat, sfDamaged) << round;
@@ -284,7 +264,7 @@ TEST(WebVttTimeFields, ReadAndRewrittenAsTheirRuleSays) {
             }
             starts.push_back(*start), ends.push_back(*end);
         }
-        SubtitleDocument doc = Open(lines);
+        SubtitleDocument doc = test::OpenLines(lines);
         if (fault) {
             ++damaged;
             ASSERT_EQ(doc.SubtitleFormat, sfDamaged) << round;
@@ -347,8 +327,9 @@ TEST(WebVttTimeFields, ReadAndRewrittenAsTheirRuleSays) {
 
 // A field with many hour digits keeps them all when it is rewritten.
 TEST(WebVttTimeFields, KeepTwelveHourDigits) {
-    SubtitleDocument doc = Open({"WEBVTT", "", "000000000001:00:00.000 --> 000000000001:00:01.000",
-                                 "a <000000000001:00:00.500>b"});
+    SubtitleDocument doc =
+        test::OpenLines({"WEBVTT", "", "000000000001:00:00.000 --> 000000000001:00:01.000",
+                         "a <000000000001:00:00.500>b"});
     ASSERT_EQ(doc.SubtitleFormat, sfWebVTT);
     auto starts = doc.TimingTable[0];
     auto ends = doc.TimingTable[1];
