@@ -121,38 +121,6 @@ TEST_F(AutoSynchButton, ListensToTheSoundStreamOfTheSubtitlesLanguageOrTheOneCho
     EXPECT_EQ(streams.currentData().toInt(), 1);
 }
 
-class AutoSynchFormats : public AutoSynchButton, public testing::WithParamInterface<bool> {};
-
-TEST_P(AutoSynchFormats, FillsTheAnchorsTrueStartsAndSeeksToTheFirst) {
-    const bool microDvd = GetParam();
-    openBytes(Late(microDvd), microDvd ? QStringLiteral("late.sub") : QStringLiteral("late.srt"));
-    if (!openMovie("dialogue.mkv"))
-        GTEST_SKIP() << "libmpv cannot start here";
-    ASSERT_FALSE(HasFailure());
-    press();
-    EXPECT_TRUE(dialogs.messages.empty());
-    const auto truth = Truth();
-    const SubtitleFormat format = form().document().SubtitleFormat;
-    const double unit = microDvd ? 40.0 : 1.0; // ms per value
-    const double first = TextToTime(format, form().txtFirst->fieldText().toStdString()) * unit;
-    const double last = TextToTime(format, form().txtLast->fieldText().toStdString()) * unit;
-    EXPECT_NEAR(first, double(truth.front().first), 150.0);
-    EXPECT_NEAR(last, double(truth.back().first), 150.0);
-    EXPECT_EQ(form().lblResult->text(),
-              "Auto Synch: sure. The true times: first anchor 1: " + form().txtFirst->text() +
-                  "; last anchor " + QString::number(form().document().LastAnchor + 1) + ": " +
-                  form().txtLast->text() + ". Fix Synch applies them");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::abs(form().player().position() * unit - first) <= unit; }, 5000));
-    EXPECT_EQ(form().pgrBar->value(), 0);
-    EXPECT_TRUE(form().cboSoundStream->isHidden()) << "one sound stream: nothing to choose";
-    // The document is not re-timed: that stays Fix Synch's step.
-    EXPECT_EQ(form().document().start(0),
-              microDvd ? std::lround((truth[0].first + 3200) * 0.025) : truth[0].first + 3200);
-}
-
-INSTANTIATE_TEST_SUITE_P(SubRipAndMicroDvd, AutoSynchFormats, testing::Values(false, true));
-
 // The dialogue 3.2 s late as a WebVTT or an ASS file (times in their own forms).
 std::string LateIn(SubtitleFormat format) {
     std::string file = format == sfWebVTT ? "WEBVTT\n\n"
@@ -170,32 +138,60 @@ std::string LateIn(SubtitleFormat format) {
     return file;
 }
 
-class AutoSynchNewFormats : public AutoSynchButton,
-                            public testing::WithParamInterface<SubtitleFormat> {};
+// The dialogue 3.2 s late in one format: the file's name, and its values' length in ms.
+struct LateFile {
+    SubtitleFormat format;
+    const char* name;
+    double unit;
+};
 
-TEST_P(AutoSynchNewFormats, FillsTheAnchorsTrueStartsInTheFormatsOwnForm) {
-    const SubtitleFormat format = GetParam();
-    openBytes(LateIn(format),
-              format == sfWebVTT ? QStringLiteral("late.vtt") : QStringLiteral("late.ass"));
-    ASSERT_EQ(form().document().SubtitleFormat, format);
+class AutoSynchFormats : public AutoSynchButton, public testing::WithParamInterface<LateFile> {};
+
+TEST_P(AutoSynchFormats, FillsTheAnchorsTrueStartsInTheFormatsOwnFormAndSeeksToTheFirst) {
+    const LateFile file = GetParam();
+    const bool oldFormat = file.format == sfSubRip || file.format == sfMicroDVD;
+    openBytes(oldFormat ? Late(file.format == sfMicroDVD) : LateIn(file.format),
+              QString::fromLatin1(file.name));
+    ASSERT_EQ(form().document().SubtitleFormat, file.format);
     if (!openMovie("dialogue.mkv"))
         GTEST_SKIP() << "libmpv cannot start here";
     ASSERT_FALSE(HasFailure());
     press();
     EXPECT_TRUE(dialogs.messages.empty());
     const auto truth = Truth();
-    const double first = TextToTime(format, form().txtFirst->fieldText().toStdString());
-    const double last = TextToTime(format, form().txtLast->fieldText().toStdString());
+    const double unit = file.unit;
+    const auto firstValue = TextToTime(file.format, form().txtFirst->fieldText().toStdString());
+    const auto lastValue = TextToTime(file.format, form().txtLast->fieldText().toStdString());
+    const double first = double(firstValue) * unit, last = double(lastValue) * unit;
     EXPECT_NEAR(first, double(truth.front().first), 150.0);
     EXPECT_NEAR(last, double(truth.back().first), 150.0);
-    EXPECT_TRUE(form().lblResult->text().startsWith(QStringLiteral("Auto Synch: sure.")))
-        << form().lblResult->text().toStdString();
-    if (format == sfASS) { // whole hundredths, as the file writes them
+    EXPECT_EQ(
+        form().lblResult->text().toStdString(),
+        "Auto Synch: sure. The true times: first anchor 1: " + TimeToText(file.format, firstValue) +
+            "; last anchor " + std::to_string(form().document().LastAnchor + 1) + ": " +
+            TimeToText(file.format, lastValue) + ". Fix Synch applies them");
+    if (file.format == sfASS) { // whole hundredths, as the file writes them
         EXPECT_EQ(std::lround(first) % 10, 0);
     }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(form().player().position() * unit - first) <= unit; }, 5000));
+    EXPECT_EQ(form().pgrBar->value(), 0);
+    EXPECT_TRUE(form().cboSoundStream->isHidden()) << "one sound stream: nothing to choose";
+    // The document is not re-timed: that stays Fix Synch's step.
+    const std::int64_t late = truth[0].first + 3200;
+    EXPECT_EQ(form().document().start(0), file.format == sfMicroDVD ? std::lround(late * 0.025)
+                                          : file.format == sfASS    ? late / 10 * 10
+                                                                    : late);
 }
 
-INSTANTIATE_TEST_SUITE_P(WebVttAndAss, AutoSynchNewFormats, testing::Values(sfWebVTT, sfASS));
+INSTANTIATE_TEST_SUITE_P(EachFormat, AutoSynchFormats,
+                         testing::Values(LateFile{sfSubRip, "late.srt", 1.0},
+                                         LateFile{sfMicroDVD, "late.sub", 40.0},
+                                         LateFile{sfWebVTT, "late.vtt", 1.0},
+                                         LateFile{sfASS, "late.ass", 1.0}),
+                         [](const testing::TestParamInfo<LateFile>& info) {
+                             return std::string(info.param.name + 5); // "srt", "sub", ...
+                         });
 
 TEST_F(AutoSynchButton, AnotherFilmsSoundIsRefusedAndNothingFilled) {
     openBytes(Late(false));
