@@ -3,6 +3,7 @@
 // fields only; Fix Synch stays the user's step.
 
 #include "app/Guard.h"
+#include "app/SoundAnalysis.h"
 #include "autosync/Fit.h"
 #include "autosync/MovieSpeech.h"
 #include "autosync/MovieStreams.h"
@@ -22,10 +23,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <exception>
 
 namespace velkar::gui {
@@ -38,7 +37,7 @@ constexpr int kProgressSteps = 1000;
 
 // One analysis: what it was asked (copied, so the document may change meanwhile), what it
 // found, and the thread that does it.
-struct TForm1::AutoSynchRun final : velkar::autosync::AnalysisProgress {
+struct TForm1::AutoSynchRun {
     std::string movie;
     int stream = -1;
     QString heading = QStringLiteral("Auto Synch"); // names the stream when there is a choice
@@ -46,48 +45,29 @@ struct TForm1::AutoSynchRun final : velkar::autosync::AnalysisProgress {
     velkar::SubtitleFormat format = velkar::sfUnknown;
     std::vector<velkar::TimeValue> starts, ends;
 
-    std::atomic<double> fraction{0.0};
-    std::atomic<bool> stop{false};
-
     bool stopped = false;
     double frameRate = velkar::autosync::kDefaultFrameRate;
     velkar::autosync::FitResult fit;
     velkar::autosync::Judgement judgement;
-    std::exception_ptr error;
-    QThread* thread = nullptr;
+    SoundAnalysis analysis; // last: stops and waits for the work before the rest goes
 
-    void advanced(double f) override { fraction = f; }
-    bool cancelled() const override { return stop; }
-
-    void work() {
+    void work(velkar::autosync::AnalysisProgress& progress) {
         using namespace velkar::autosync;
-        try {
-            const SpeechCache cache(SpeechCache::DefaultDirectory());
-            std::optional<MovieSpeech> heard = SpeechThroughCache(
-                movie, stream, &cache, [&] { return DetectMovieSpeech(movie, stream, *this); });
-            if (!heard) {
-                stopped = true;
-                return;
-            }
-            if (heard->frameRate > 0)
-                frameRate = heard->frameRate;
-            std::vector<Interval> spans;
-            for (std::size_t i = 0; i < starts.size(); ++i)
-                spans.push_back({ValueToMs(format, starts[i], frameRate),
-                                 ValueToMs(format, ends[i], frameRate)});
-            fit = FitToSpeech(spans, heard->speech, {});
-            judgement = JudgeFit(spans, heard->speech, {}, fit);
-        } catch (...) {
-            error = std::current_exception();
+        const SpeechCache cache(SpeechCache::DefaultDirectory());
+        std::optional<MovieSpeech> heard = SpeechThroughCache(
+            movie, stream, &cache, [&] { return DetectMovieSpeech(movie, stream, progress); });
+        if (!heard) {
+            stopped = true;
+            return;
         }
-    }
-
-    ~AutoSynchRun() override {
-        stop = true;
-        if (thread) {
-            thread->wait();
-            delete thread;
-        }
+        if (heard->frameRate > 0)
+            frameRate = heard->frameRate;
+        std::vector<Interval> spans;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            spans.push_back(
+                {ValueToMs(format, starts[i], frameRate), ValueToMs(format, ends[i], frameRate)});
+        fit = FitToSpeech(spans, heard->speech, {});
+        judgement = JudgeFit(spans, heard->speech, {}, fit);
     }
 };
 
@@ -110,12 +90,12 @@ void TForm1::autoSynchTick() {
     if (m_player->isOpen())
         readSoundStreams(m_playback->moviePath());
     if (m_autoSynch)
-        pgrBar->setValue(static_cast<int>(m_autoSynch->fraction.load() * kProgressSteps));
+        pgrBar->setValue(static_cast<int>(m_autoSynch->analysis.fraction() * kProgressSteps));
 }
 
 void TForm1::cmdAutoSynchClick() {
     if (m_autoSynch) {
-        m_autoSynch->stop = true;
+        m_autoSynch->analysis.requestStop();
         return;
     }
     if (!m_document.SubtitleLoaded || !velkar::HasTimingTable(m_document.SubtitleFormat) ||
@@ -133,19 +113,19 @@ void TForm1::cmdAutoSynchClick() {
     const std::size_t n = m_document.FinishedCount();
     run->starts.assign(m_document.TimingTable[0].begin(), m_document.TimingTable[0].begin() + n);
     run->ends.assign(m_document.TimingTable[1].begin(), m_document.TimingTable[1].begin() + n);
-    AutoSynchRun* raw = run.get();
-    run->thread = QThread::create([raw] { raw->work(); });
-    connect(run->thread, &QThread::finished, this, [this] {
-        Guarded(
-            this, [this] { autoSynchFinished(); }, &m_codec);
-    });
     m_autoSynch = run;
     // The result row tells of this run once it ends.
     showResult(QString());
     pgrBar->setMaximum(kProgressSteps);
     pgrBar->setValue(0);
     cmdAutoSynch->setText(kCancelCaption);
-    run->thread->start();
+    AutoSynchRun* raw = run.get();
+    run->analysis.start(
+        [raw](velkar::autosync::AnalysisProgress& progress) { raw->work(progress); }, this,
+        [this] {
+            Guarded(
+                this, [this] { autoSynchFinished(); }, &m_codec);
+        });
 }
 
 void TForm1::readSoundStreams(const QString& movie) {
@@ -208,17 +188,15 @@ void TForm1::autoSynchFinished() {
     const std::shared_ptr<AutoSynchRun> run = std::move(m_autoSynch);
     if (!run)
         return;
-    run->thread->wait();
     pgrBar->setValue(0);
     cmdAutoSynch->setText(kAutoSynchCaption);
     autoSynchTick();
-    if (run->stopped || run->stop) {
+    if (run->stopped || run->analysis.cancelled()) {
         // Cancelled, even when the analysis had just ended.
         showResult(QStringLiteral("Auto Synch cancelled; nothing changed"));
         return;
     }
-    if (run->error)
-        std::rethrow_exception(run->error);
+    run->analysis.rethrowError();
     // Another document was opened or the subtitles changed meanwhile: these times are not its.
     const std::size_t n = m_document.FinishedCount();
     if (m_document.SubtitleFileName != run->subtitleFile ||

@@ -1,6 +1,7 @@
 #include "strip/TimingStrip.h"
 
 #include "app/Guard.h"
+#include "app/SoundAnalysis.h"
 #include "autosync/SpeechCache.h"
 #include "autosync/SubtitleSpeech.h"
 #include "document/Format.h"
@@ -16,13 +17,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <cmath>
-#include <exception>
 
 namespace velkar::gui {
 
@@ -32,35 +30,9 @@ constexpr int kTickMs = 40;
 } // namespace
 
 // One analysis of a movie's sound, on a thread of its own.
-struct TimingStrip::Analysis final : autosync::AnalysisProgress {
-    std::string movie;
-    int stream = -1;
-    std::atomic<double> fraction{0.0};
-    std::atomic<bool> stop{false};
+struct TimingStrip::Analysis {
     std::optional<autosync::MovieSpeech> found;
-    std::exception_ptr error;
-    QThread* thread = nullptr;
-
-    void advanced(double f) override { fraction = f; }
-    bool cancelled() const override { return stop; }
-    void work() {
-        using namespace autosync;
-        try {
-            const SpeechCache cache(SpeechCache::DefaultDirectory());
-            found = SpeechThroughCache(
-                movie, stream, &cache, [&] { return DetectMovieSpeech(movie, stream, *this); },
-                nullptr, true);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    ~Analysis() override {
-        stop = true;
-        if (thread) {
-            thread->wait();
-            delete thread;
-        }
-    }
+    SoundAnalysis analysis; // last: stops and waits for the work before `found` goes
 };
 
 TimingStrip::TimingStrip(TForm1& form, QWidget* parent) : QWidget(parent, Qt::Tool), m_form(form) {
@@ -357,7 +329,7 @@ void TimingStrip::tick() {
             startAnalysis(movie, stream);
     }
     if (m_run)
-        pgrSound->setValue(static_cast<int>(m_run->fraction.load() * kProgressSteps));
+        pgrSound->setValue(static_cast<int>(m_run->analysis.fraction() * kProgressSteps));
     const double play = playMs();
     if (play >= 0 && m_form.player().mode() == playback::PlayerMode::Playing)
         m_view.follow(play);
@@ -370,32 +342,32 @@ void TimingStrip::startAnalysis(const QString& movie, int stream) {
     m_soundMovie = movie;
     m_soundStream = stream;
     auto run = std::make_shared<Analysis>();
-    run->movie = QFile::encodeName(movie).toStdString();
-    run->stream = stream;
-    Analysis* raw = run.get();
-    run->thread = QThread::create([raw] { raw->work(); });
-    connect(run->thread, &QThread::finished, this, [this, raw] {
-        if (m_run.get() == raw)
-            Guarded(this, [this] { analysisFinished(); });
-    });
     m_run = run;
     lblStatus->setText(QStringLiteral("Listening to the movie's sound..."));
-    run->thread->start();
+    Analysis* raw = run.get();
+    run->analysis.start(
+        [raw, path = QFile::encodeName(movie).toStdString(),
+         stream](autosync::AnalysisProgress& progress) {
+            using namespace autosync;
+            const SpeechCache cache(SpeechCache::DefaultDirectory());
+            raw->found = SpeechThroughCache(
+                path, stream, &cache, [&] { return DetectMovieSpeech(path, stream, progress); },
+                nullptr, true);
+        },
+        this,
+        [this, raw] {
+            if (m_run.get() == raw)
+                Guarded(this, [this] { analysisFinished(); });
+        });
 }
 
 void TimingStrip::analysisFinished() {
     const std::shared_ptr<Analysis> run = std::move(m_run);
-    run->thread->wait();
     pgrSound->setValue(0);
-    if (run->error) {
-        lblStatus->setText(QString());
-        std::rethrow_exception(run->error);
-    }
-    if (!run->found) {
-        lblStatus->setText(QString());
-        return;
-    }
     lblStatus->setText(QString());
+    run->analysis.rethrowError();
+    if (!run->found)
+        return;
     showSound(std::make_shared<const autosync::MovieSpeech>(std::move(*run->found)));
 }
 
