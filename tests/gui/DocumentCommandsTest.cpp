@@ -25,11 +25,6 @@ const char* const kSubRip = "srt/gaupol-2008-subrip.sample.srt";
 const char* const kMicroDVD = "microdvd/gaupol-2008-microdvd.sample.sub";
 const char* const kSubViewer = "subviewer/mantasdone-subviewer-with-headers-utf8bom.sub";
 
-// Three subtitles; the worked example of the re-timing.
-const std::string kThreeSubtitles = "1\r\n00:00:01,000 --> 00:00:03,000\r\nOne\r\n\r\n"
-                                    "2\r\n00:00:04,000 --> 00:00:06,000\r\nTwo\r\n\r\n"
-                                    "3\r\n00:00:10,000 --> 00:00:12,000\r\nThree\r\n";
-
 QStringList ViewerLines(Windows& w) {
     QStringList lines;
     for (int i = 0; i < w.frmSubs().lstSubs->count(); ++i)

@@ -12,23 +12,8 @@
 namespace velkar::gui::test {
 namespace {
 
-const std::string kThreeSubtitles = "1\r\n00:00:01,000 --> 00:00:03,000\r\nOne\r\n\r\n"
-                                    "2\r\n00:00:04,000 --> 00:00:06,000\r\nTwo\r\n\r\n"
-                                    "3\r\n00:00:10,000 --> 00:00:12,000\r\nThree\r\n";
-
-class FixSynchButton : public GuiTest {
+class FixSynchButton : public ThreeSubtitlesTest {
   protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        start();
-        openBytes(kThreeSubtitles);
-        ASSERT_TRUE(form().document().SubtitleLoaded);
-    }
-    void fix(const QString& first, const QString& last) {
-        form().txtFirst->setText(first);
-        form().txtLast->setText(last);
-        form().cmdStretch->click();
-    }
     QStringList viewer() const {
         QStringList lines;
         for (int i = 0; i < windows().frmSubs().lstSubs->count(); ++i)
@@ -38,7 +23,7 @@ class FixSynchButton : public GuiTest {
 };
 
 TEST_F(FixSynchButton, RetimesTheWorkedExampleAndRefreshesTheViewer) {
-    fix(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
+    fixSynch(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
     EXPECT_TRUE(dialogs.messages.empty());
     const QStringList expected{"1", "00:00:02,000 --> 00:00:06,000", "One",  "",
                                "2", "00:00:08,000 --> 00:00:12,000", "Two",  "",
@@ -52,7 +37,7 @@ TEST_F(FixSynchButton, RetimesTheWorkedExampleAndRefreshesTheViewer) {
 }
 
 TEST_F(FixSynchButton, TheResultCanBeSaved) {
-    fix(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
+    fixSynch(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
     dialogs.files.push_back(tempPath("fixed"));
     form().cmdSave->click();
     EXPECT_EQ(ReadBytes(tempPath("fixed.srt")), "1\r\n00:00:02,000 --> 00:00:06,000\r\nOne\r\n\r\n"
@@ -63,7 +48,7 @@ TEST_F(FixSynchButton, TheResultCanBeSaved) {
 TEST_F(FixSynchButton, ReadsTheSelectedToleranceAsThePercentageItShows) {
     // 0.044 % too long: within "0.1%", so nothing moves, and the window says so.
     form().cboRegression->setCurrentIndex(0);
-    fix(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,004"));
+    fixSynch(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,004"));
     EXPECT_EQ(form().document().start(2), 10000);
     EXPECT_EQ(form().lblResult->text(),
               "Already in place; first anchor 1: 00:00:01,000 -> "
@@ -73,7 +58,7 @@ TEST_F(FixSynchButton, ReadsTheSelectedToleranceAsThePercentageItShows) {
     EXPECT_EQ(form().document().start(2), 10004);
     // 4.3 % too long is beyond "0.1%" (a thousandth), so it is stretched.
     form().cboRegression->setCurrentIndex(0);
-    fix(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,387"));
+    fixSynch(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,387"));
     EXPECT_EQ(form().document().start(2), 10387);
 }
 
@@ -86,7 +71,7 @@ TEST_F(FixSynchButton, TimesAlreadyInPlaceMarkNothingChanged) {
     } cases[] = {{3, "00:00:01,000", "00:00:10,000"}, {0, "00:00:01,000", "00:00:10,004"}};
     for (const auto& c : cases) {
         form().cboRegression->setCurrentIndex(c.tolerance);
-        fix(QString::fromLatin1(c.first), QString::fromLatin1(c.last));
+        fixSynch(QString::fromLatin1(c.first), QString::fromLatin1(c.last));
         EXPECT_EQ(form().lblResult->text().left(17), "Already in place;") << c.last;
         EXPECT_FALSE(form().documentModified()) << c.last;
         EXPECT_FALSE(form().isWindowModified()) << c.last;
@@ -98,22 +83,22 @@ TEST_F(FixSynchButton, TimesAlreadyInPlaceMarkNothingChanged) {
 
 TEST_F(FixSynchButton, ShowsWhatThePressDidAndClearsItOnAFailure) {
     EXPECT_TRUE(form().lblResult->text().isEmpty());
-    fix(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
+    fixSynch(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:20,000"));
     EXPECT_EQ(form().lblResult->text(),
               "Stretched by 2.000000; first anchor 1: 00:00:01,000 -> "
               "00:00:02,000; last anchor 3: 00:00:10,000 -> 00:00:20,000");
     EXPECT_TRUE(form().lblResult->isVisible() || !form().isVisible());
-    fix(QStringLiteral("00:00:02,500"), QStringLiteral("00:00:20,500"));
+    fixSynch(QStringLiteral("00:00:02,500"), QStringLiteral("00:00:20,500"));
     EXPECT_EQ(form().lblResult->text(),
               "Shifted by +0.500 s; first anchor 1: 00:00:02,000 -> "
               "00:00:02,500; last anchor 3: 00:00:20,000 -> 00:00:20,500");
-    fix(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:02,000"));
+    fixSynch(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:02,000"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(form().lblResult->text().isEmpty());
 }
 
 TEST_F(FixSynchButton, EqualTimesShowTheDivisionMessageAndChangeNothing) {
-    fix(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:02,000"));
+    fixSynch(QStringLiteral("00:00:02,000"), QStringLiteral("00:00:02,000"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
               "Floating point division by zero\n\rThe two true times are equal: anchors 1 and 3 "
@@ -125,7 +110,7 @@ TEST_F(FixSynchButton, EqualTimesShowTheDivisionMessageAndChangeNothing) {
 }
 
 TEST_F(FixSynchButton, AHalfTypedTimeShowsTheConversionMessage) {
-    fix(QStringLiteral("00:0 :02,000"), QStringLiteral("00:00:20,000"));
+    fixSynch(QStringLiteral("00:0 :02,000"), QStringLiteral("00:00:20,000"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "'0 ' is not a valid integer value");
     EXPECT_EQ(form().document().start(0), 1000);
@@ -134,7 +119,7 @@ TEST_F(FixSynchButton, AHalfTypedTimeShowsTheConversionMessage) {
 TEST_F(FixSynchButton, ANegativeResultShowsTheTimeMessageAndChangesNothing) {
     form().document().FirstAnchor = 1;
     // Twice the span from 0.5 s on: subtitle 0 is laid out backwards to -5.5 s.
-    fix(QStringLiteral("00:00:00,500"), QStringLiteral("00:00:12,500"));
+    fixSynch(QStringLiteral("00:00:00,500"), QStringLiteral("00:00:12,500"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
               "Invalid argument to time encode\n\rSubtitle 1 (line 2) would start before "
@@ -146,7 +131,7 @@ TEST_F(FixSynchButton, ANegativeResultShowsTheTimeMessageAndChangesNothing) {
 
 TEST_F(FixSynchButton, WithNoSelectedToleranceUsesTheDefault) {
     form().cboRegression->setCurrentIndex(-1);
-    fix(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,387"));
+    fixSynch(QStringLiteral("00:00:01,000"), QStringLiteral("00:00:10,387"));
     EXPECT_EQ(form().document().start(2), 10387);
 }
 

@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "document/LineIo.h"
+#include "frmMain/MaskedTimeEdit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -171,6 +172,19 @@ void GuiTest::openBytes(const std::string& bytes, const QString& name) {
 
 void GuiTest::closeMain() {
     form().close();
+}
+
+void GuiTest::fixSynch(const QString& first, const QString& last) {
+    form().txtFirst->setText(first);
+    form().txtLast->setText(last);
+    form().cmdStretch->click();
+}
+
+void ThreeSubtitlesTest::SetUp() {
+    GuiTest::SetUp();
+    start();
+    openBytes(kThreeSubtitles);
+    ASSERT_TRUE(form().document().SubtitleLoaded);
 }
 
 } // namespace velkar::gui::test

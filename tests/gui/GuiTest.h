@@ -71,6 +71,11 @@ void WriteBytes(const QString& path, const std::string& bytes);
 // The lines a file reads as (split as every subtitle file is).
 std::vector<std::string> FileLines(const QString& path);
 
+// Three SubRip subtitles with CR LF line ends: 1-3 s, 4-6 s and 10-12 s.
+inline const std::string kThreeSubtitles = "1\r\n00:00:01,000 --> 00:00:03,000\r\nOne\r\n\r\n"
+                                           "2\r\n00:00:04,000 --> 00:00:06,000\r\nTwo\r\n\r\n"
+                                           "3\r\n00:00:10,000 --> 00:00:12,000\r\nThree\r\n";
+
 class GuiTest : public testing::Test {
   protected:
     void SetUp() override;
@@ -90,6 +95,8 @@ class GuiTest : public testing::Test {
     void openBytes(const std::string& bytes, const QString& name = QStringLiteral("subs.srt"));
     // Closes the main window as the user does (settings are written).
     void closeMain();
+    // Types the anchors' true starts and presses "Fix Synch".
+    void fixSynch(const QString& first, const QString& last);
 
     ScriptedDialogs dialogs;
     ModalScript modal;
@@ -97,6 +104,12 @@ class GuiTest : public testing::Test {
   private:
     QTemporaryDir m_folder;
     std::unique_ptr<Windows> m_windows;
+};
+
+// The windows started with kThreeSubtitles opened from "subs.srt".
+class ThreeSubtitlesTest : public GuiTest {
+  protected:
+    void SetUp() override;
 };
 
 } // namespace velkar::gui::test

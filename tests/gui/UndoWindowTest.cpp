@@ -15,24 +15,9 @@
 namespace velkar::gui::test {
 namespace {
 
-const std::string kFilm = "1\r\n00:00:01,000 --> 00:00:03,000\r\nOne\r\n\r\n"
-                          "2\r\n00:00:04,000 --> 00:00:06,000\r\nTwo\r\n\r\n"
-                          "3\r\n00:00:10,000 --> 00:00:12,000\r\nThree\r\n";
-
-class Undo : public GuiTest {
+class Undo : public ThreeSubtitlesTest {
   protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        start();
-        openBytes(kFilm, QStringLiteral("film.srt"));
-        ASSERT_TRUE(form().document().SubtitleLoaded);
-    }
     std::string bytes() { return velkar::SubtitleFileBytes(form().document()); }
-    void fixSynch(const char* first, const char* last) {
-        form().txtFirst->setText(QString::fromLatin1(first));
-        form().txtLast->setText(QString::fromLatin1(last));
-        form().cmdStretch->click();
-    }
     void edit(const QString& from, const QString& to) {
         modal.then([this, from, to](QWidget* w) {
             auto* editor = qobject_cast<TfrmEdit*>(w);
@@ -65,12 +50,12 @@ TEST_F(Undo, EachChangeIsOneStepBackAndForthByTheKeys) {
     EXPECT_TRUE(form().isWindowModified());
     EXPECT_EQ(form().lblResult->text(), "Undone");
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(bytes(), kFilm);
+    EXPECT_EQ(bytes(), kThreeSubtitles);
     EXPECT_FALSE(form().isWindowModified()); // what the file holds
     EXPECT_EQ(form().document().start(2), 10000);
     EXPECT_FALSE(form().canUndo());
     key(Qt::Key_Z, Qt::ControlModifier); // nothing left: nothing happens
-    EXPECT_EQ(bytes(), kFilm);
+    EXPECT_EQ(bytes(), kThreeSubtitles);
 
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(bytes(), retimed);
@@ -87,7 +72,7 @@ TEST_F(Undo, ANewChangeAfterUndoDropsTheStepsThatCouldBeRedone) {
     fixSynch("00:00:01,500", "00:00:10,500");
     EXPECT_FALSE(form().canRedo());
     form().undoChange();
-    EXPECT_EQ(bytes(), kFilm);
+    EXPECT_EQ(bytes(), kThreeSubtitles);
     EXPECT_FALSE(form().canUndo());
 }
 
@@ -96,8 +81,8 @@ TEST_F(Undo, TheSavedStateIsTheOneWithoutTheMark) {
     dialogs.files.push_back(tempPath("fixed.srt"));
     form().cmdSave->click();
     ASSERT_FALSE(form().isWindowModified());
-    form().undoChange(); // back to what film.srt holds, but the document is fixed.srt now
-    EXPECT_EQ(bytes(), kFilm);
+    form().undoChange(); // back to what subs.srt holds, but the document is fixed.srt now
+    EXPECT_EQ(bytes(), kThreeSubtitles);
     EXPECT_TRUE(form().isWindowModified());
     EXPECT_EQ(form().document().SubtitleFileName, tempPath("fixed.srt").toStdString());
     form().redoChange();
@@ -113,7 +98,7 @@ TEST_F(Undo, TheSavedStateIsTheOneWithoutTheMark) {
 TEST_F(Undo, OpeningAnotherFileStartsAFreshHistory) {
     fixSynch("00:00:02,000", "00:00:20,000");
     dialogs.answers.push_back(Answer::No); // do not save the changes
-    dialogs.files.push_back(tempPath("film.srt"));
+    dialogs.files.push_back(tempPath("subs.srt"));
     form().cmdOpenSubtitle->click();
     EXPECT_FALSE(form().canUndo());
     EXPECT_FALSE(form().canRedo());
