@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 
 #include <exception>
 
@@ -129,15 +130,18 @@ void TForm1::cmdAutoSynchClick() {
 }
 
 void TForm1::readSoundStreams(const QString& movie) {
-    if (movie == m_streamsMovie && m_document.SubtitleFileName == m_streamsSubtitle)
+    if (movie == m_streamsMovie && m_document.SubtitleFileName == m_streamsSubtitle) {
+        takeSoundStreams(false);
         return;
+    }
     using namespace velkar::autosync;
-    const std::string language =
-        LanguageOfFileName(m_document.SubtitleFileName, QFile::encodeName(movie).toStdString());
     const bool sameMovie = movie == m_streamsMovie;
     m_streamsMovie = movie;
     m_streamsSubtitle = m_document.SubtitleFileName;
     if (sameMovie) {
+        takeSoundStreams(true);
+        const std::string language =
+            LanguageOfFileName(m_document.SubtitleFileName, QFile::encodeName(movie).toStdString());
         for (const StreamFacts& s : m_soundStreams)
             if (s.kind == StreamKind::Sound && !language.empty() &&
                 SameLanguage(s.language, language)) {
@@ -148,12 +152,30 @@ void TForm1::readSoundStreams(const QString& movie) {
     }
     cboSoundStream->clear();
     m_soundStreams.clear();
-    try {
-        if (!movie.isEmpty())
-            m_soundStreams = ProbeStreams(QFile::encodeName(movie).toStdString());
-    } catch (const std::exception&) {
-        // Not a movie FFmpeg opens: Auto Synch will say so when asked.
-    }
+    lblSoundStream->setVisible(false);
+    cboSoundStream->setVisible(false);
+    // Listing the streams opens the movie and reads its first packets, which may take a while
+    // (a slow disk, a network share): on a thread of its own, not holding the window.
+    m_streamProbe = std::async(std::launch::async, [path = QFile::encodeName(movie).toStdString()] {
+        try {
+            if (!path.empty())
+                return ProbeStreams(path);
+        } catch (const std::exception&) {
+            // Not a movie FFmpeg opens: Auto Synch will say so.
+        }
+        return std::vector<StreamFacts>{};
+    });
+}
+
+void TForm1::takeSoundStreams(bool wait) {
+    using namespace std::chrono_literals;
+    if (!m_streamProbe.valid() ||
+        (!wait && m_streamProbe.wait_for(0s) != std::future_status::ready))
+        return;
+    using namespace velkar::autosync;
+    m_soundStreams = m_streamProbe.get();
+    const std::string language = LanguageOfFileName(
+        m_document.SubtitleFileName, QFile::encodeName(m_streamsMovie).toStdString());
     int chosen = -1;
     try {
         chosen = ChooseStream(m_soundStreams, {}, std::nullopt, StreamKind::Sound, language).index;
@@ -181,6 +203,7 @@ void TForm1::readSoundStreams(const QString& movie) {
 int TForm1::soundStream() {
     if (m_player->isOpen())
         readSoundStreams(m_playback->moviePath());
+    takeSoundStreams(true);
     return cboSoundStream->count() > 0 ? cboSoundStream->currentData().toInt() : -1;
 }
 

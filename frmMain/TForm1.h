@@ -28,6 +28,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -344,10 +345,13 @@ class TForm1 : public QWidget {
     void resetStartEnd();
     void autoSynchTick();
     void autoSynchFinished();
-    // Fills cboSoundStream with the sound streams of `movie`, the one in the subtitles' language
-    // (else the default) chosen. When only the subtitle file changes, the stream in its language
-    // is chosen if the movie has one; else the choice made before (perhaps by hand) stays.
+    // Lists in cboSoundStream the sound streams of `movie`, the one in the subtitles' language
+    // (else the default) chosen; a new movie is probed on a thread and listed once that ends.
+    // When only the subtitle file changes, the stream in its language is chosen if the movie
+    // has one; else the choice made before (perhaps by hand) stays.
     void readSoundStreams(const QString& movie);
+    // Lists the streams once the movie's probe has ended; `wait`: waits for it to end.
+    void takeSoundStreams(bool wait);
 
     QString m_settingsPath;
     bool m_useBsp = false;
@@ -389,6 +393,7 @@ class TForm1 : public QWidget {
     QString m_streamsMovie;        // the movie cboSoundStream lists the sound streams of
     std::string m_streamsSubtitle; // the subtitle file whose language chose among them
     std::vector<velkar::autosync::StreamFacts> m_soundStreams; // what cboSoundStream lists
+    std::future<std::vector<velkar::autosync::StreamFacts>> m_streamProbe; // of m_streamsMovie
 };
 
 } // namespace velkar::gui

@@ -93,7 +93,8 @@ TEST_F(AutoSynchButton, ListensToTheSoundStreamOfTheSubtitlesLanguageOrTheOneCho
         GTEST_SKIP() << "libmpv cannot start here";
     ASSERT_FALSE(HasFailure());
     QComboBox& streams = *form().cboSoundStream;
-    EXPECT_FALSE(streams.isHidden());
+    // Listed once the movie's probe, on its own thread, has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !streams.isHidden(); }, 5000));
     ASSERT_EQ(streams.count(), 2);
     EXPECT_EQ(streams.itemText(0), QStringLiteral("1: eng (flac)"));
     EXPECT_EQ(streams.itemText(1), QStringLiteral("2: fre (flac)"));
