@@ -14,10 +14,10 @@ struct Parser {
     Parser() {
         // "-platform offscreen" is one word, as the window system reads it.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.setApplicationDescription(
-            QStringLiteral("Velkar repairs the timing of subtitle files (MicroDVD, SubRip, "
-                           "SubViewer 2.0).\nGiven a subtitle file and a movie, in either "
-                           "order, it opens both as \"Open Subtitle\" and \"Open Media\" do."));
+        parser.setApplicationDescription(QStringLiteral(
+            "Velkar repairs the timing of subtitle files (SubRip, MicroDVD, "
+            "SubViewer 2.0, ASS/SSA, WebVTT, MPL2).\nGiven a subtitle file and a movie, in either "
+            "order, it opens both as \"Open Subtitle\" and \"Open Media\" do."));
         parser.addPositionalArgument(QStringLiteral("SUBTITLE"),
                                      QStringLiteral("The subtitle file to open."),
                                      QStringLiteral("[SUBTITLE]"));

@@ -39,7 +39,8 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 }
 
 int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Velkar: repairs the timing of MicroDVD, SubRip and SubViewer 2.0 subtitles",
+    CLI::App app{"Velkar: repairs the timing of SubRip, MicroDVD, SubViewer 2.0, ASS/SSA, WebVTT "
+                 "and MPL2 subtitles",
                  "velkar-cli"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("velkar-cli ") + kVersion);

@@ -51,7 +51,7 @@ expect("no sound module for velkar-cli" module)
 expect("no manual page" EXISTS "${WORK_DIR}/share/man/man1/velkar-cli.1.gz")
 file(STRINGS "${entry}" lines)
 foreach(wanted "Exec=velkar %F" "Icon=velkar" "Type=Application"
-        "MimeType=application/x-subrip;text/x-microdvd;text/x-subviewer;")
+        "MimeType=application/x-subrip;text/x-microdvd;text/x-subviewer;text/x-ssa;text/vtt;text/x-mpl2;")
     list(FIND lines "${wanted}" found)
     expect("the desktop entry lacks '${wanted}'" NOT found EQUAL -1)
 endforeach()
