@@ -77,10 +77,10 @@ struct FormatEntry {
     // by LF CR).
     void (*appendScreenText)(std::string& out, std::string_view stored);
     // Times inside the subtitles' text (WebVTT's timestamp tags), sent through the map that
-    // re-times the starts and ends: with `write` false only checks that every new time can be
-    // written (else throws TimeEncodeError), with `write` true rewrites them. Null for formats
-    // without such times.
-    void (*mapInlineTimes)(SubtitleDocument& doc, const InlineMap& map, bool write) = nullptr;
+    // re-times the starts and ends: checks that every new time can be written (else throws
+    // TimeEncodeError, having changed nothing), then rewrites them. Null for formats without
+    // such times.
+    void (*mapInlineTimes)(SubtitleDocument& doc, const InlineMap& map) = nullptr;
     // Mends a damaged file of this format (see Mending.h); null for formats without mending.
     mend::FormatMending mend = nullptr;
     // Whether a file whose text begins with `text` is of this format and takes NUL bytes inside

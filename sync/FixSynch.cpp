@@ -69,19 +69,16 @@ template <class Map> void Apply(SubtitleDocument& doc, std::size_t n, Map map, P
         CheckTimingLine(doc, i, Narrow(map(doc.start(i)), limit), Narrow(map(doc.end(i)), limit),
                         TimeSource::TypedAnchors);
     }
-    // Times inside the texts (WebVTT's timestamp tags) go through the same map.
-    const InlineMap inlineMap = [&map, limit](std::int64_t v) -> std::int64_t {
-        return Narrow(map(v), limit);
-    };
+    // Times inside the texts (WebVTT's timestamp tags) go through the same map: all checked,
+    // then written, before the starts and ends, which can no longer fail.
     if (entry && entry->mapInlineTimes)
-        entry->mapInlineTimes(doc, inlineMap, false);
+        entry->mapInlineTimes(
+            doc, [&map, limit](std::int64_t v) -> std::int64_t { return Narrow(map(v), limit); });
     for (std::size_t i = 0; i < n; ++i) {
         doc.TimingTable[0][i] = Narrow(map(doc.start(i)), limit);
         doc.TimingTable[1][i] = Narrow(map(doc.end(i)), limit);
     }
     WriteTimingLines(doc, doc.TimingTable[0], doc.TimingTable[1], progress);
-    if (entry && entry->mapInlineTimes)
-        entry->mapInlineTimes(doc, inlineMap, true);
     progress.setPosition(0);
 }
 

@@ -285,6 +285,7 @@ struct InlineTime {
     FieldSpan span;
     TimeValue value;
     bool hours;
+    TimeValue mapped; // the new value, while re-timing
 };
 
 std::vector<InlineTime> InlineTimes(const SubtitleDocument& doc) {
@@ -301,7 +302,7 @@ std::vector<InlineTime> InlineTimes(const SubtitleDocument& doc) {
                 break;
             for (std::size_t at = line.find('<'); at != std::string_view::npos;
                  at = line.find('<', at + 1)) {
-                InlineTime t{k, {}, 0, false};
+                InlineTime t{k, {}, 0, false, 0};
                 if (ScanTimestamp(line, at + 1, t.span, t.value, t.hours) &&
                     t.span.at + t.span.size < line.size() && line[t.span.at + t.span.size] == '>')
                     found.push_back(t);
@@ -311,17 +312,16 @@ std::vector<InlineTime> InlineTimes(const SubtitleDocument& doc) {
     return found;
 }
 
-void MapInlineTimes(SubtitleDocument& doc, const InlineMap& map, bool write) {
-    const std::vector<InlineTime> times = InlineTimes(doc);
-    if (!write) {
-        for (const InlineTime& t : times)
-            if (!CanWrite(map(t.value)))
-                throw TimeEncodeError();
-        return;
+void MapInlineTimes(SubtitleDocument& doc, const InlineMap& map) {
+    std::vector<InlineTime> times = InlineTimes(doc);
+    for (InlineTime& t : times) {
+        t.mapped = map(t.value);
+        if (!CanWrite(t.mapped))
+            throw TimeEncodeError();
     }
     // From the last to the first, so that a rewritten tag leaves the places of those before it.
     for (auto t = times.rbegin(); t != times.rend(); ++t)
-        WriteField(doc.SubtitleLines, t->line, t->span, t->value, t->hours, map(t->value));
+        WriteField(doc.SubtitleLines, t->line, t->span, t->value, t->hours, t->mapped);
 }
 
 // A WebVTT time cannot run before 00:00:00.

@@ -292,6 +292,16 @@ TEST(FormatRewrite, InlineTimestampsFollowTheCues) {
     EXPECT_EQ(vtt.SubtitleLines[2], "00:01.000 --> 00:05.000");
     EXPECT_EQ(vtt.SubtitleLines[3], "a <00:03.000> b <00:00:04.000>");
     EXPECT_EQ(vtt.SubtitleLines[5], "00:09.000 --> 00:13.000");
+    // A tag the map would put before 00:00:00 refuses the whole re-timing: nothing changes.
+    SubtitleDocument early = test::OpenLines({"WEBVTT", "", "00:01.000 --> 00:03.000",
+                                              "<00:00.500>a", "", "00:05.000 --> 00:07.000", "c"});
+    early.FirstAnchor = 0;
+    early.LastAnchor = 1;
+    const std::vector<std::string> lines(early.SubtitleLines.begin(), early.SubtitleLines.end());
+    EXPECT_THROW(FixSynch(early, "00:00:00.200", "00:00:04.200", 3, progress), TimeEncodeError);
+    EXPECT_EQ(std::vector<std::string>(early.SubtitleLines.begin(), early.SubtitleLines.end()),
+              lines);
+    EXPECT_EQ(early.start(0), 1000);
 }
 
 TEST(FormatRewrite, SaveAsExtensions) {

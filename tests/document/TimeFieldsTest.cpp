@@ -296,8 +296,7 @@ TEST(WebVttTimeFields, ReadAndRewrittenAsTheirRuleSays) {
         }
         NoProgress progress;
         WriteTimingLines(doc, newStarts, newEnds, progress);
-        FindFormat(sfWebVTT)->mapInlineTimes(
-            doc, [shift](std::int64_t v) { return v + shift; }, true);
+        FindFormat(sfWebVTT)->mapInlineTimes(doc, [shift](std::int64_t v) { return v + shift; });
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string now(doc.SubtitleLines[i]);
             const bool isTiming =
@@ -336,8 +335,7 @@ TEST(WebVttTimeFields, KeepTwelveHourDigits) {
     starts[0] += 1000, ends[0] += 1000;
     NoProgress progress;
     WriteTimingLines(doc, starts, ends, progress);
-    FindFormat(sfWebVTT)->mapInlineTimes(
-        doc, [](std::int64_t v) { return v + 1000; }, true);
+    FindFormat(sfWebVTT)->mapInlineTimes(doc, [](std::int64_t v) { return v + 1000; });
     EXPECT_EQ(doc.SubtitleLines[2], "000000000001:00:01.000 --> 000000000001:00:02.000");
     EXPECT_EQ(doc.SubtitleLines[3], "a <000000000001:00:01.500>b");
 }
