@@ -182,6 +182,10 @@ TEST_P(FitSplitTwoCuts, GivesExactlyThreePiecesInPlace) {
     for (std::size_t i = 0; i < file.size(); ++i)
         off += spoken[i] && !(std::abs(fit.mapOf(i)(file[i].start) - truth[i].start) < 90.0);
     EXPECT_LE(off, 2u) << pieces;
+    // Each piece lays its lines on speech clearly more than a placement near it would, also
+    // under the loud score, where little is heard anywhere.
+    const Judgement j = JudgeFit(file, speech, options, fit);
+    EXPECT_EQ(j.verdict, Verdict::Sure) << j.reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfHourFilms, FitSplitTwoCuts,
