@@ -68,12 +68,14 @@ aac_late=$(echo "1024 * 1000 / 48000" | bc -l)
 echo "== making the films"
 $py "$make" pool "$work"
 names=()
+declare -A sounds
 results="$work/results.txt" # film case median p95 verdict
 : >"$results"
 for entry in "${all_films[@]}"; do
     read -r name file from sound <<<"$entry"
     if [ -n "${FILMS:-}" ] && [[ " $FILMS " != *" $name "* ]]; then continue; fi
     names+=("$name")
+    sounds[$name]=$sound
     "$cli" parse "$corpus/$file" >"$work/$name-parsed.json"
     $py "$make" film "$work" "$work/$name-parsed.json" "$name" "$from" 25
     $py "$make" break "$work" "$name"
@@ -139,6 +141,28 @@ for k in "${!names[@]}"; do
         printf '%-8s on %-8s exit %s: %s\n' "${names[$k]}-partial" "$other" "$code" \
             "$(grep -E '^verdict' "$work/log")"
     done
+done
+
+echo "== a file of the middle sixth of the film (not among the targets)"
+for k in "${!names[@]}"; do
+    name=${names[$k]}
+    other=${names[$(((k + 1) % ${#names[@]}))]}
+    rm -f "$work/out.srt"
+    "$cli" autosync "$work/$name-sixth.srt" "$work/$name.mkv" --force -o "$work/out.srt" \
+        >"$work/log" 2>&1 || true
+    errors="not written"
+    if [ -f "$work/out.srt" ]; then
+        "$cli" parse "$work/out.srt" >"$work/out.json"
+        late=0
+        [ "${sounds[$name]}" = aac ] && late=$aac_late
+        errors="median, p95, n, signed: $($py "$make" score "$work/$name-sixth-want.json" \
+            "$work/out.json" "$late")"
+    fi
+    echo "$name-sixth: $(grep -E '^map' "$work/log" | sed 's/^map: //'); $(grep -E '^verdict' "$work/log" |
+        sed 's/; written as --force asks//'); $errors"
+    [ "$other" = "$name" ] && continue
+    "$cli" autosync "$work/$name-sixth.srt" "$work/$other.mkv" >"$work/log" 2>&1 || true
+    echo "$name-sixth on $other: $(grep -E '^verdict' "$work/log")"
 done
 
 echo "== targets"

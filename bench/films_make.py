@@ -320,9 +320,10 @@ def break_files(work, name):
     save("cut", [(s + 20000, e + 20000) for s, e in truth], wants)
     with open(os.path.join(work, f"{name}-cuts.txt"), "w") as f:
         f.write(" ".join(f"={at / 1000} ={(at + n) / 1000}" for at, n in cuts))
-    # A file of the middle third of the film only, 95 s early.
-    part = [(s, e) for s, e in truth if length / 3 <= s < 2 * length / 3]
-    save("partial", [(s - 95000, e - 95000) for s, e in part], [s for s, _ in part])
+    # A file of the middle third of the film only, 95 s early; and of its middle sixth.
+    for case, lo, hi in (("partial", 1 / 3, 2 / 3), ("sixth", 5 / 12, 7 / 12)):
+        part = [(s, e) for s, e in truth if lo * length <= s < hi * length]
+        save(case, [(s - 95000, e - 95000) for s, e in part], [s for s, _ in part])
 
 
 def score(want_path, fixed_path, late):
