@@ -8,7 +8,8 @@
 # Each film's subtitle file is broken in known ways (offsets up to 5 minutes both ways, the
 # frame-rate ratios both ways, a movie cut in two places for --split, a file of the middle
 # third only) and restored from the sound; then every film is given another film's subtitles,
-# and a film of score and effects only is given each film's, all of which must be refused.
+# and a film of score and effects only is given each film's, all of which must be refused. A
+# file of the middle sixth only is placed and given another film too, outside the targets.
 # Per case: the start errors of the restored lines against the truth (median, 95th
 # percentile, and the signed median, + late) and the verdict; at the end the targets.
 #
