@@ -49,6 +49,19 @@ class SpeechIndex {
         return upTo(v) - upTo(u) - m_rate * (v - u);
     }
 
+    // The same less what the speech rate of the `aroundMs` either side would give: where a loud
+    // score leaves little speech heard, the little heard in the right place still counts.
+    double localGain(double startMs, double endMs, double aroundMs) const {
+        const double last = double(m_frames.size());
+        const double u = std::clamp(startMs / kFrameMs, 0.0, last);
+        const double v = std::clamp(endMs / kFrameMs, 0.0, last);
+        if (v <= u)
+            return 0.0;
+        const double lo = std::clamp((startMs - aroundMs) / kFrameMs, 0.0, last);
+        const double hi = std::clamp((endMs + aroundMs) / kFrameMs, 0.0, last);
+        return upTo(v) - upTo(u) - (upTo(hi) - upTo(lo)) / (hi - lo) * (v - u);
+    }
+
   private:
     // Speech frames in [0, x), a frame's speech spread evenly over it.
     double upTo(double x) const {
@@ -93,7 +106,19 @@ class Scorer {
                                m_speech.gain(start - kOnsetMs, start));
     }
 
+    // gainOf() against the speech rate of the minute around: what split mode compares offsets
+    // with, across scenes where the detector hears more or less.
+    double localGainOf(std::size_t i, CentredMap map) const {
+        const Interval& s = m_subtitles[i];
+        const double start = map.stretch * (s.start - m_centre) + map.at;
+        const double end = map.stretch * (s.end - m_centre) + map.at;
+        const auto gain = [&](double u, double v) { return m_speech.localGain(u, v, kAroundMs); };
+        return gain(start, end) + kOnsetWeight * (gain(start, std::min(end, start + kOnsetMs)) -
+                                                  gain(start - kOnsetMs, start));
+    }
+
   private:
+    static constexpr double kAroundMs = 30000.0;
     const std::vector<Interval>& m_subtitles;
     const SpeechIndex& m_speech;
     double m_centre;
@@ -318,14 +343,10 @@ LinearMap Uncentre(CentredMap m, double centre) {
     return {m.stretch, m.at - m.stretch * centre};
 }
 
-// Pieces of consecutive subtitles, each at one of the strong offsets of the correlation for
-// `stretch`, chosen by dynamic programming with a penalty per change. `at` of each piece is
-// its offset, still coarse.
-std::vector<std::pair<MapPiece, double>> Segment(const Scorer& scorer, const Correlation& c,
-                                                 double stretch, double globalAt, double penalty,
-                                                 std::size_t n) {
-    // Candidate offsets: the global one and the correlation's other strong peaks, each
-    // refined on the full mask.
+// The offsets a piece may take (centred, see CentredMap): the global one first, then the
+// correlation's other strong peaks, each refined on the full mask.
+std::vector<double> CandidateAts(const Scorer& scorer, const Correlation& c, double stretch,
+                                 double globalAt, std::size_t n) {
     std::vector<double> ats{globalAt};
     for (std::size_t j : StrongPeaks(c, kSplitCandidates)) {
         const double at0 = c.offsetOf(j) + stretch * scorer.centre();
@@ -336,6 +357,14 @@ std::vector<std::pair<MapPiece, double>> Segment(const Scorer& scorer, const Cor
         if (!known)
             ats.push_back(at);
     }
+    return ats;
+}
+
+// Pieces of consecutive subtitles, each at one of the offsets `ats`, chosen by dynamic
+// programming with a penalty per change. `at` of each piece is its offset, still coarse.
+std::vector<std::pair<MapPiece, double>> Segment(const Scorer& scorer,
+                                                 const std::vector<double>& ats, double stretch,
+                                                 double penalty, std::size_t n) {
     const std::size_t m = ats.size();
     // total[j]: the best sum of gains of subtitles 0..i with subtitle i at offset j.
     std::vector<double> total(m, 0.0), next(m);
@@ -352,7 +381,7 @@ std::vector<std::pair<MapPiece, double>> Segment(const Scorer& scorer, const Cor
                 stay = jump;
                 jumped[i * m + j] = 1;
             }
-            next[j] = stay + scorer.gainOf(i, {stretch, ats[j]});
+            next[j] = stay + scorer.localGainOf(i, {stretch, ats[j]});
         }
         total.swap(next);
     }
@@ -370,6 +399,63 @@ std::vector<std::pair<MapPiece, double>> Segment(const Scorer& scorer, const Cor
         pieces.back().first.last = i;
     }
     return pieces;
+}
+
+// Segment() with the pieces kept within the sound and in the film's order: a film cut or
+// lengthened in places still tells its story in order, so a piece may overlap the one ahead of
+// it only by what a cut scene's subtitles lay over (at most a quarter of the shorter piece's span).
+// A piece that overlaps more lays its subtitles on speech that other subtitles are heard in, and
+// one beyond the sound lays them on nothing; its offset is struck out (never the global one)
+// and the subtitles are segmented again.
+std::vector<std::pair<MapPiece, double>> SegmentInOrder(const Scorer& scorer,
+                                                        const std::vector<Interval>& subtitles,
+                                                        std::vector<double> ats, double stretch,
+                                                        double penalty, std::size_t n,
+                                                        double soundMs) {
+    struct Span {
+        double start = 0, end = 0;
+    };
+    // The mapped span of a piece's subtitles that have one ({0, 0} when none has).
+    const auto spanOf = [&](const std::pair<MapPiece, double>& piece) {
+        Span span{std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity()};
+        for (std::size_t i = piece.first.first; i <= piece.first.last; ++i)
+            if (subtitles[i].end > subtitles[i].start) {
+                span.start = std::min(span.start, subtitles[i].start);
+                span.end = std::max(span.end, subtitles[i].end);
+            }
+        if (!(span.end > span.start))
+            return Span{};
+        return Span{stretch * (span.start - scorer.centre()) + piece.second,
+                    stretch * (span.end - scorer.centre()) + piece.second};
+    };
+    for (;;) {
+        auto pieces = Segment(scorer, ats, stretch, penalty, n);
+        if (ats.size() <= 1)
+            return pieces;
+        std::vector<double> wrong;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Span here = spanOf(pieces[k]);
+            if (here.end > here.start && (here.start >= soundMs || here.end <= 0.0))
+                wrong.push_back(pieces[k].second);
+            if (k == 0)
+                continue;
+            const Span ahead = spanOf(pieces[k - 1]);
+            const double overlap = ahead.end - here.start;
+            const double allowed = 0.25 * std::min(ahead.end - ahead.start, here.end - here.start);
+            if (overlap > allowed) {
+                // The smaller piece's offset goes.
+                const bool later = here.end - here.start <= ahead.end - ahead.start;
+                wrong.push_back(later ? pieces[k].second : pieces[k - 1].second);
+                wrong.push_back(later ? pieces[k - 1].second : pieces[k].second);
+            }
+        }
+        const auto strike =
+            std::find_if(wrong.begin(), wrong.end(), [&](double at) { return at != ats.front(); });
+        if (strike == wrong.end())
+            return pieces;
+        ats.erase(std::find(ats.begin() + 1, ats.end(), *strike));
+    }
 }
 
 // One stretch for all pieces, each with its own offset: the stretch that gives the best sum
@@ -420,9 +506,14 @@ std::vector<MapPiece> SplitPieces(const std::vector<Interval>& subtitles, const 
     const auto bestAt = [&](double stretch) {
         return BestAt(scorer, stretch, global.at, 400.0, 10.0, 0, n - 1).first;
     };
-    auto pieces = Segment(scorer, c, c.stretch, bestAt(c.stretch), penalty, n);
+    const auto segment = [&](double stretch) {
+        return SegmentInOrder(scorer, subtitles,
+                              CandidateAts(scorer, c, stretch, bestAt(stretch), n), stretch,
+                              penalty, n, double(speech.size()) * kFrameMs);
+    };
+    auto pieces = segment(c.stretch);
     double stretch = JointStretch(scorer, c.stretch, pieces);
-    pieces = Segment(scorer, c, stretch, bestAt(stretch), penalty, n);
+    pieces = segment(stretch);
     stretch = JointStretch(scorer, stretch, pieces);
 
     std::vector<MapPiece> result;

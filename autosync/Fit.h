@@ -14,7 +14,11 @@
 //
 // Split mode keeps the stretch and chooses, subtitle by subtitle, among the strongest
 // offsets by dynamic programming; every change of offset between consecutive subtitles costs
-// about ten well-placed subtitles' worth of speech.
+// about ten well-placed subtitles' worth of speech. There each subtitle's gain is measured
+// against the speech rate of the minute around it (under a loud score little is heard, and
+// the little heard in the right place must still count), and the pieces must keep the film's
+// order and lie in the sound: an offset whose piece is laid back over its neighbours' speech
+// or beyond the sound is struck out and the subtitles segmented again.
 
 #include "autosync/SpeechMask.h"
 #include "document/Errors.h"

@@ -41,8 +41,11 @@ std::uint8_t PeakLevel(int loudest);
 // (bench/autosync_lag.sh: ten voices of two synthesisers; bench/autosync_bench.sh): loud words
 // in quiet noise on time, words 22 dB softer 10 to 40 ms late; a dialogue under a score that
 // swells to its level still comes out 13 to 29 ms late with 20 ms taken off (3 to 17 with
-// 40 ms, which leaves loud words 40 ms early). The detector also goes on hearing speech 57 to
-// 99 ms after loud words end; the fit follows the starts, which that tail does not move.
+// 40 ms, which leaves loud words 40 ms early). Festival's voices hear alike (10 ms late at the
+// median over seven voices of three synthesisers), and half-hour films of those voices and
+// recorded people under an orchestral score (bench/films_bench.sh) are restored 7 to 26 ms
+// late at the median. The detector also goes on hearing speech 57 to 99 ms after loud words
+// end; the fit follows the starts, which that tail does not move.
 inline constexpr std::size_t kDetectorLagFrames = 2;
 
 // The speech in sound stream `stream` (-1: the first) of the movie at `path`, the detector's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace velkar::autosync {
 
@@ -15,9 +16,11 @@ constexpr double kHalvesAgreeMs = 150.0;
 // A stretch counts as a frame-rate ratio when the difference moves no subtitle further than
 // this across the whole file.
 constexpr double kRatioDriftMs = 100.0;
-// A piece must lay its subtitles on speech at least this far from the speech rate towards
-// all speech: a random placement gets the speech rate.
-constexpr double kShareAboveChance = 0.25;
+// A piece must lay its subtitles on speech at least this far from what placements near it lay
+// (NearbyShare) towards all speech. Right placements reach 0.17 to 0.45 on films whose dense
+// dialogue or loud score keeps every placement's share close to the speech rate; one a few
+// seconds off gets what its neighbours get.
+constexpr double kShareAboveChance = 0.1;
 
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
     char text[256];
@@ -50,13 +53,20 @@ double SpeechShare(const std::vector<Interval>& subtitles, const SpeechMask& spe
     return all > 0 ? on / all : 0.0;
 }
 
-double SpeechRate(const SpeechMask& speech) {
-    if (speech.size() == 0)
-        return 0.0;
-    std::size_t on = 0;
-    for (std::uint8_t f : speech.frames)
-        on += f;
-    return double(on) / double(speech.size());
+// What a placement near the piece's would lay on speech: the mean share of its subtitles moved
+// by a few seconds to a minute either way. Where a loud score leaves little speech heard, or a
+// dense dialogue a lot, that is what the piece's own share is measured against.
+double NearbyShare(const std::vector<Interval>& subtitles, const SpeechMask& speech,
+                   const MapPiece& piece) {
+    static constexpr double kMovesMs[] = {7000, 17000, 31000, 53000};
+    double sum = 0;
+    for (double move : kMovesMs)
+        for (double sign : {-1.0, 1.0}) {
+            MapPiece moved = piece;
+            moved.map.offsetMs += sign * move;
+            sum += SpeechShare(subtitles, speech, moved);
+        }
+    return sum / (2.0 * std::size(kMovesMs));
 }
 
 // Whether the subtitles first .. last, fitted on their own, land where `whole` puts them
@@ -147,9 +157,9 @@ Judgement JudgeFit(const std::vector<Interval>& subtitles, const SpeechMask& spe
     // speech may move none of them.
     const bool placed = inPlace && any;
 
-    const double rate = SpeechRate(speech);
-    const double floor = rate + kShareAboveChance * (1.0 - rate);
     for (std::size_t k = 0; k < j.speechShares.size(); ++k) {
+        const double chance = NearbyShare(subtitles, speech, fit.pieces[k]);
+        const double floor = chance + kShareAboveChance * (1.0 - chance);
         if (!(j.speechShares[k] >= floor)) {
             j.verdict = Verdict::Unsure;
             j.reason = Format("piece %.0f lays only %.0f %% of its subtitles on speech (%.0f %% "

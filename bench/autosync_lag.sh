@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # How late the voice detector hears speech start and end, and how close `velkar-cli autosync`
 # puts the subtitles, voice by voice: the tests' twelve lines of dialogue spoken by each of
-# several voices of two synthesisers (espeak-ng and flite) at known times in 50 s of pink
+# several voices of three synthesisers (espeak-ng, flite and festival) at known times in 50 s of pink
 # noise: loud words in quiet noise, the same 22 dB softer, and under a tonal score at the
 # speech's level. For each voice and background: the median, least and most of (heard start -
 # true start) over the lines before the detector's lag is taken off, the median of (heard end -
 # true end), and the median of |restored start - true start| when the SubRip file that times
 # the lines, put 3.2 s late, is restored from the clip.
 # Usage: bench/autosync_lag.sh [BUILD_FOLDER]   (default: build; VOICES="espeak-ng:en flite:slt"
-#        chooses the voices)
+#        chooses the voices; festival:kal_diphone and festival:ked_diphone need Debian's
+#        festvox-kallpc16k and festvox-kdlpc16k)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -33,6 +34,9 @@ speak() { # speak VOICE TEXT OUT.wav: the words alone, without the silence aroun
     local engine=${1%%:*} name=${1#*:}
     if [ "$engine" = flite ]; then
         flite -voice "$name" -t "$2" -o "$work/raw.wav"
+    elif [ "$engine" = festival ]; then
+        echo "$2" >"$work/text.txt"
+        text2wave -eval "(voice_$name)" -o "$work/raw.wav" "$work/text.txt"
     else
         espeak-ng -v "$name" -w "$work/raw.wav" "$2"
     fi

@@ -18,10 +18,10 @@ namespace {
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
-// Subtitles of a film of `minutes`, true times in ms: 1-5 s long, 0.2-4 s apart.
-std::vector<Interval> TrueSubtitles(unsigned seed, double minutes) {
+// Subtitles of a film of `minutes`, true times in ms: 1-5 s long, 0.2 s to `maxGapMs` apart.
+std::vector<Interval> TrueSubtitles(unsigned seed, double minutes, double maxGapMs = 4000) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> length(1000, 5000), gap(200, 4000);
+    std::uniform_real_distribution<double> length(1000, 5000), gap(200, maxGapMs);
     std::vector<Interval> subtitles;
     for (double t = 5000 + gap(random); t < minutes * 60000 - 6000;) {
         const double d = length(random);
@@ -128,6 +128,114 @@ TEST(FitSplit, FollowsAFilmCutTwelveSecondsShort) {
             worst = std::max(worst, std::abs(fit.mapOf(i)(shifted[i].start) - truth[i].start));
     EXPECT_LT(worst, 90.0);
     EXPECT_NEAR(fit.pieces[1].map.offsetMs - fit.pieces[0].map.offsetMs, -lost, 20.0);
+}
+
+// A half-hour film whose movie lost (or, when `lost` is negative, gained) time in two places
+// after its subtitle file was made; the gained time holds speech without subtitles. From
+// `drownedFrom` on, a score louder than the words leaves only the first third of each line
+// heard.
+struct TwoCuts {
+    unsigned seed;
+    double maxGapMs; // 1500: dialogue nearly without pauses
+    double cut1, lost1, cut2, lost2;
+    double drownedFrom = 1e9;
+};
+
+class FitSplitTwoCuts : public testing::TestWithParam<TwoCuts> {};
+
+TEST_P(FitSplitTwoCuts, GivesExactlyThreePiecesInPlace) {
+    const TwoCuts& c = GetParam();
+    const auto uncut = TrueSubtitles(c.seed, 30, c.maxGapMs);
+    std::vector<Interval> truth, heard;
+    std::vector<bool> spoken;
+    for (const Interval& s : uncut) {
+        double moved = 0;
+        bool kept = true;
+        for (auto [at, lost] : {std::pair{c.cut1, c.lost1}, std::pair{c.cut2, c.lost2}}) {
+            kept = kept && !(lost > 0 && s.end > at && s.start < at + lost);
+            moved += s.start >= at + std::max(lost, 0.0) ? lost : 0.0;
+        }
+        const Interval t{s.start - moved, s.end - moved};
+        truth.push_back(t);
+        spoken.push_back(kept);
+        if (kept)
+            heard.push_back(
+                {t.start, t.start >= c.drownedFrom ? t.start + (t.end - t.start) / 3 : t.end});
+    }
+    for (auto [at, lost] : {std::pair{c.cut1, c.lost1}, std::pair{c.cut2, c.lost2}})
+        if (lost < 0) // the scene added: talk nobody subtitled
+            for (double t = at + 1000; t < at - lost - 3000; t += 3500)
+                heard.push_back({t, t + 2500});
+    const SpeechMask speech = HeardSpeech(heard, 30 * 60000.0, c.seed + 1);
+    const auto file = Broken(uncut, {1.0, -20000.0}); // and the whole file 20 s late
+
+    FitOptions options;
+    options.split = true;
+    const FitResult fit = FitToSpeech(file, speech, options);
+    std::string pieces;
+    for (const MapPiece& p : fit.pieces)
+        pieces += std::to_string(p.first) + "-" + std::to_string(p.last) + " at " +
+                  std::to_string(p.map.offsetMs) + "; ";
+    ASSERT_EQ(fit.pieces.size(), 3u) << pieces;
+    // Every spoken subtitle in place, but for one at a cut that fits either side about as well.
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < file.size(); ++i)
+        off += spoken[i] && !(std::abs(fit.mapOf(i)(file[i].start) - truth[i].start) < 90.0);
+    EXPECT_LE(off, 2u) << pieces;
+    // Each piece lays its lines on speech clearly more than a placement near it would, also
+    // under the loud score, where little is heard anywhere.
+    const Judgement j = JudgeFit(file, speech, options, fit);
+    EXPECT_EQ(j.verdict, Verdict::Sure) << j.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(HalfHourFilms, FitSplitTwoCuts,
+                         testing::Values(TwoCuts{61, 1500, 600000, 25000, 1200000, 70000},
+                                         TwoCuts{62, 1500, 500000, 12000, 1300000, 40000},
+                                         TwoCuts{63, 4000, 600000, 25000, 1200000, 70000},
+                                         TwoCuts{64, 1500, 400000, -45000, 1100000, 30000},
+                                         TwoCuts{65, 2500, 700000, 60000, 1000000, -20000},
+                                         TwoCuts{66, 1500, 600000, 25000, 1200000, 70000, 1300000},
+                                         TwoCuts{67, 2500, 500000, 40000, 1000000, 90000,
+                                                 1000000}));
+
+TEST(FitSplit, NoPieceLaysItsSubtitlesOverOthers) {
+    // A film cut 40 s short at 10:00 whose last ten minutes are drowned in a loud score; for a
+    // couple of minutes there, their speech is heard only half a minute earlier, over
+    // lines placed already. However well those lines fit there, a piece laid back over
+    // its neighbours' speech is no cut.
+    for (unsigned seed : {71u, 72u, 73u}) {
+        const auto uncut = TrueSubtitles(seed, 30, 1500);
+        const double cut = 600000, lost = 40000, drowned = 1200000, echo = -33000;
+        std::vector<Interval> truth, heard;
+        std::vector<bool> spoken;
+        for (const Interval& s : uncut) {
+            const double moved = s.start >= cut + lost ? lost : 0.0;
+            truth.push_back({s.start - moved, s.end - moved});
+            spoken.push_back(!(s.end > cut && s.start < cut + lost));
+            const Interval& t = truth.back();
+            const bool echoed = t.start >= drowned + 200000 && t.start < drowned + 320000;
+            if (echoed) // not heard at all where spoken, but clearly half a minute earlier
+                heard.push_back({t.start + echo, t.end + echo});
+            else if (spoken.back())
+                heard.push_back(
+                    {t.start, t.start >= drowned ? t.start + (t.end - t.start) / 3 : t.end});
+        }
+        const SpeechMask speech = HeardSpeech(heard, 30 * 60000.0, seed);
+        FitOptions options;
+        options.split = true;
+        const FitResult fit = FitToSpeech(uncut, speech, options);
+        std::string pieces;
+        for (const MapPiece& p : fit.pieces)
+            pieces += std::to_string(p.first) + "-" + std::to_string(p.last) + " at " +
+                      std::to_string(p.map.offsetMs) + "; ";
+        EXPECT_EQ(fit.pieces.size(), 2u) << "seed " << seed << ": " << pieces;
+        for (std::size_t k = 1; k < fit.pieces.size(); ++k) {
+            const MapPiece& a = fit.pieces[k - 1];
+            const MapPiece& b = fit.pieces[k];
+            EXPECT_GT(b.map(uncut[b.first].start), a.map(uncut[a.last].start) - lost)
+                << "seed " << seed << ": " << pieces;
+        }
+    }
 }
 
 TEST(FitSplit, KeepsOnePieceWhenNothingWasCut) {
