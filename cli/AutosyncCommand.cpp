@@ -102,6 +102,16 @@ std::string Percent(double share) {
     return text;
 }
 
+// The stream of `movie` to use for the subtitle file `subtitle`, named on `out` after `label`.
+StreamFacts ChooseAndTell(std::ostream& out, const char* label, const std::string& movie,
+                          const std::optional<StreamSpec>& wanted, StreamKind kind,
+                          const std::string& subtitle) {
+    const StreamFacts chosen = ChooseStream(ProbeStreamsInModule(movie), movie, wanted, kind,
+                                            LanguageOfFileName(subtitle, movie));
+    out << label << DescribeStream(chosen) << '\n';
+    return chosen;
+}
+
 int Autosync(const Streams& streams, const AutosyncOptions& options) {
     if (!options.batch.folders.empty()) {
         if (!options.input.empty() || !options.movie.empty() || !options.reference.empty() ||
@@ -157,10 +167,8 @@ int Autosync(const Streams& streams, const AutosyncOptions& options) {
     std::ostream& out = options.output == kStandardStream ? streams.err : streams.out;
     SpeechMask speech;
     if (!options.movie.empty()) {
-        const StreamFacts chosen =
-            ChooseStream(ProbeStreamsInModule(options.movie), options.movie, streamSpec,
-                         StreamKind::Sound, LanguageOfFileName(options.input, options.movie));
-        out << "listening to " << DescribeStream(chosen) << '\n';
+        const StreamFacts chosen = ChooseAndTell(out, "listening to ", options.movie, streamSpec,
+                                                 StreamKind::Sound, options.input);
         const SpeechCache cache(SpeechCache::DefaultDirectory());
         bool cached = false;
         std::optional<MovieSpeech> heard = SpeechThroughCache(
@@ -176,10 +184,8 @@ int Autosync(const Streams& streams, const AutosyncOptions& options) {
         if (!options.frameRate && heard->frameRate > 0)
             frameRate = heard->frameRate;
     } else if (referenceMovie) {
-        const StreamFacts chosen = ChooseStream(
-            ProbeStreamsInModule(options.reference), options.reference, streamSpec,
-            StreamKind::Subtitle, LanguageOfFileName(options.input, options.reference));
-        out << "reference: " << DescribeStream(chosen) << '\n';
+        const StreamFacts chosen = ChooseAndTell(out, "reference: ", options.reference, streamSpec,
+                                                 StreamKind::Subtitle, options.input);
         const std::vector<Interval> cues =
             SubtitleTrackCuesInModule(options.reference, chosen.index);
         double last = 0;
