@@ -176,9 +176,13 @@ Judgement JudgeFit(const std::vector<Interval>& subtitles, const SpeechMask& spe
     }
     const bool ratio = !stretched || NearRatio(stretch, lastMs - firstMs);
     const double halfScore = ratio ? kMinimumScore / 2.0 : kMinimumScore;
+    // A map in one piece is confirmed by halves in one piece each: allowed to split, a half
+    // may put a jump where the evidence is thin and land its ends elsewhere.
+    FitOptions halfOptions = options;
+    halfOptions.split = options.split && fit.pieces.size() > 1;
     const bool confirmed =
-        halvable && HalfAgrees(subtitles, 0, middle - 1, speech, options, fit, halfScore) &&
-        HalfAgrees(subtitles, middle, subtitles.size() - 1, speech, options, fit, halfScore);
+        halvable && HalfAgrees(subtitles, 0, middle - 1, speech, halfOptions, fit, halfScore) &&
+        HalfAgrees(subtitles, middle, subtitles.size() - 1, speech, halfOptions, fit, halfScore);
     if (!confirmed) {
         j.verdict = Verdict::Unsure;
         j.reason =
