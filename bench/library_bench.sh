@@ -87,7 +87,7 @@ late=$(echo "1024 * 1000 / 48000" | bc -l)
 status=0
 echo "== velkar-cli autosync --batch LIBRARY --in-place --recursive --jobs 2 $*"
 export XDG_CACHE_HOME="$work/cache"
-/usr/bin/time -o "$work/batch.time" -f "%e %M" \
+/usr/bin/time -o "$work/batch.time" -f "%e %M %U %S" \
     "$cli" autosync --batch "$lib" --recursive --in-place --report "$work/first.jsonl" --jobs 2 \
     "$@" >"$work/first.log" || status=1
 tail -1 "$work/first.log"
@@ -110,18 +110,19 @@ fi
 
 echo "== time: the batch (speech not cached) beside the movies' first decodes by ffmpeg"
 cores=$(nproc)
-start=$(date +%s.%N)
-for m in "${movies[@]}"; do
-    ffmpeg -nostdin -loglevel error -i "$m" -vn -ac 1 -ar 16000 -f s16le -y /dev/null
-done
-decodes=$(echo "$(date +%s.%N) - $start" | bc -l)
-read -r seconds memory <"$work/batch.time"
-$py - "$seconds" "$decodes" "$cores" "${#movies[@]}" "$memory" <<'PY'
+/usr/bin/time -o "$work/decodes.time" -f "%e %U %S" bash -c '
+    for m in "$@"; do
+        ffmpeg -nostdin -loglevel error -i "$m" -vn -ac 1 -ar 16000 -f s16le -y /dev/null
+    done' decode "${movies[@]}"
+echo "load: $(uptime)"
+$py - "$work/batch.time" "$work/decodes.time" "$cores" "${#movies[@]}" <<'PY'
 import sys
-batch, decodes, cores, n, memory = (float(a) for a in sys.argv[1:])
-# A movie with two sound tracks is decoded once per track its subtitles ask for.
-print(f"batch {batch:.1f} s (--jobs 2, peak memory {memory / 1024:.0f} MiB); {n:.0f} first "
-      f"decodes by ffmpeg one after another {decodes:.1f} s, / {cores:.0f} cores = "
-      f"{decodes / cores:.1f} s; ratio {batch / (decodes / cores):.2f}")
+seconds, memory, user, system = (float(a) for a in open(sys.argv[1]).read().split())
+decodes, duser, dsystem = (float(a) for a in open(sys.argv[2]).read().split())
+cores, n = float(sys.argv[3]), float(sys.argv[4])
+print(f"batch {seconds:.1f} s, {user + system:.1f} s of CPU (--jobs 2, peak memory "
+      f"{memory / 1024:.0f} MiB); {n:.0f} first decodes by ffmpeg one after another {decodes:.1f} s, "
+      f"{duser + dsystem:.1f} s of CPU; / {cores:.0f} cores = {decodes / cores:.1f} s; "
+      f"ratio {seconds / (decodes / cores):.2f} (CPU: {(user + system) / (duser + dsystem):.2f})")
 PY
 exit $status

@@ -284,6 +284,9 @@ def check(work, lib, report_path, cli, late):
               f"{verdict:8} {r.get('score', ''):>5} {p95:>6}")
         if action not in ("written", "already in place") and t["kind"] in ("broken", "cut"):
             print(f"{'':60}{r.get('reason', '')}")
+    cuts = [report.get(t["path"], {}).get("action", "missing") for t in truth if t["kind"] == "cut"]
+    print(f"\ncut films (one piece cannot fit them: --split): {cuts.count('written')} of "
+          f"{len(cuts)} written, {cuts.count('not sure')} not sure")
     duo = {k: report.get(f"Two Tongues/Two Tongues.{k}.srt", {}).get("stream") or {}
            for k in ("en", "fr")}
     print()
