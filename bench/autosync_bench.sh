@@ -112,7 +112,7 @@ done
 echo "== speed on the 10-minute clip (hyperfine, side by side)"
 clip="$work/$name.mkv"
 hyperfine --warmup 1 --min-runs 5 -N --export-json "$work/clip.json" \
-    -n "velkar-cli autosync" "$cli autosync $work/$name-late58.srt $clip" \
+    -n "velkar-cli autosync" "$cli autosync --no-cache $work/$name-late58.srt $clip" \
     -n "ffmpeg decode" "ffmpeg -nostdin -loglevel error -i $clip -vn -ac 1 -ar 16000 -f s16le -y /dev/null" \
     | grep -E "Time|±|velkar|ffmpeg" || true
 $py - "$work/clip.json" <<'PY'
