@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "VELKAR-SPEECH-2\n";
+constexpr std::string_view kStreamsMagic = "VELKAR-STREAMS-1\n";
 constexpr std::string_view kExtension = ".speech";
 constexpr std::size_t kHashedBytes = 1u << 20; // from each end of the movie
 constexpr std::size_t kFieldCount = 9;         // six of the identity, frame rate, frames, peaks
@@ -120,6 +121,35 @@ void Trim(const fs::path& directory, std::uintmax_t limit) {
     }
 }
 
+// Writes `bytes` as the file `name` of the cache, then trims the cache to `limit`. Written aside
+// and renamed, so that a reader (another job) sees the old file or the new; a failure keeps
+// nothing.
+void WriteKept(const fs::path& directory, const std::string& name, const std::string& bytes,
+               std::uintmax_t limit) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error)
+        return;
+    static std::atomic<unsigned> counter{0};
+    const fs::path temporary = directory / (name + ".part." + std::to_string(::getpid()) + "." +
+                                            std::to_string(counter++));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporary, error);
+            return;
+        }
+    }
+    fs::rename(temporary, directory / name, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return;
+    }
+    Trim(directory, limit);
+}
+
 } // namespace
 
 std::optional<MovieIdentity> IdentifyMovie(const std::string& path, int stream) {
@@ -208,30 +238,96 @@ void SpeechCache::store(const MovieIdentity& movie, const MovieSpeech& speech) c
     if (peaks)
         bytes.append(speech.peaks.begin(), speech.peaks.end());
 
-    std::error_code error;
-    fs::create_directories(m_directory, error);
-    if (error)
-        return;
-    // Written aside and renamed, so that a reader (another job) sees the old file or the new.
-    static std::atomic<unsigned> counter{0};
-    const std::string name = FileName(movie);
-    const fs::path temporary = m_directory / (name + ".part." + std::to_string(::getpid()) + "." +
-                                              std::to_string(counter++));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, error);
-            return;
+    WriteKept(m_directory, FileName(movie), bytes, m_limitBytes);
+}
+
+std::optional<std::vector<StreamFacts>> SpeechCache::findStreams(const MovieIdentity& movie) const {
+    if (m_directory.empty())
+        return std::nullopt;
+    std::ifstream in(m_directory / FileName(movie), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string identity = IdentityFields(movie);
+    if (bytes.compare(0, kStreamsMagic.size(), kStreamsMagic) != 0 ||
+        bytes.compare(kStreamsMagic.size(), identity.size(), identity) != 0)
+        return std::nullopt;
+    std::size_t at = kStreamsMagic.size() + identity.size();
+    bool whole = true;
+    const auto field = [&] {
+        std::uint64_t value = 0;
+        if (bytes.size() - at < 8) {
+            whole = false;
+            return value;
         }
+        for (int i = 0; i < 8; ++i)
+            value |= std::uint64_t(static_cast<unsigned char>(bytes[at + std::size_t(i)]))
+                     << (8 * i);
+        at += 8;
+        return value;
+    };
+    const auto text = [&] {
+        const std::uint64_t size = field();
+        if (!whole || bytes.size() - at < size) {
+            whole = false;
+            return std::string();
+        }
+        std::string value = bytes.substr(at, static_cast<std::size_t>(size));
+        at += static_cast<std::size_t>(size);
+        return value;
+    };
+    const std::uint64_t count = field();
+    std::vector<StreamFacts> streams;
+    for (std::uint64_t k = 0; whole && k < count && at < bytes.size(); ++k) {
+        StreamFacts s;
+        s.index = static_cast<int>(field());
+        const std::uint64_t kind = field();
+        s.kind = kind == 1   ? StreamKind::Sound
+                 : kind == 2 ? StreamKind::Subtitle
+                             : StreamKind::Other;
+        s.isDefault = field() != 0;
+        s.textSubtitle = field() != 0;
+        s.language = text();
+        s.codec = text();
+        streams.push_back(std::move(s));
     }
-    fs::rename(temporary, m_directory / name, error);
-    if (error) {
-        fs::remove(temporary, error);
+    if (!whole || streams.size() != count || at != bytes.size())
+        return std::nullopt;
+    return streams;
+}
+
+void SpeechCache::storeStreams(const MovieIdentity& movie,
+                               const std::vector<StreamFacts>& streams) const {
+    if (m_directory.empty())
         return;
+    std::string bytes(kStreamsMagic);
+    bytes += IdentityFields(movie);
+    PutField(bytes, streams.size());
+    for (const StreamFacts& s : streams) {
+        PutField(bytes, static_cast<std::uint64_t>(s.index));
+        PutField(bytes, s.kind == StreamKind::Sound ? 1 : s.kind == StreamKind::Subtitle ? 2 : 0);
+        PutField(bytes, s.isDefault ? 1 : 0);
+        PutField(bytes, s.textSubtitle ? 1 : 0);
+        PutField(bytes, s.language.size());
+        bytes += s.language;
+        PutField(bytes, s.codec.size());
+        bytes += s.codec;
     }
-    Trim(m_directory, m_limitBytes);
+    WriteKept(m_directory, FileName(movie), bytes, m_limitBytes);
+}
+
+std::vector<StreamFacts>
+StreamsThroughCache(const std::string& path, const SpeechCache* cache,
+                    const std::function<std::vector<StreamFacts>()>& probe) {
+    const std::optional<MovieIdentity> movie =
+        cache ? IdentifyMovie(path, kStreamListKey) : std::optional<MovieIdentity>();
+    if (movie)
+        if (std::optional<std::vector<StreamFacts>> kept = cache->findStreams(*movie))
+            return std::move(*kept);
+    std::vector<StreamFacts> streams = probe();
+    if (movie && IdentifyMovie(path, kStreamListKey) == movie)
+        cache->storeStreams(*movie, streams);
+    return streams;
 }
 
 std::optional<MovieSpeech>

@@ -7,12 +7,14 @@
 // fails a sync.
 
 #include "autosync/MovieSpeech.h"
+#include "autosync/StreamChoice.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkar::autosync {
 
@@ -48,12 +50,27 @@ class SpeechCache {
     // Keeps `speech` for `movie` (replacing it atomically), then trims the cache to its limit.
     void store(const MovieIdentity& movie, const MovieSpeech& speech) const;
 
+    // The movie's streams as probed, kept beside its speech so that a sync whose speech is kept
+    // need not open the movie at all; `movie` is the identity for kStreamListKey. Empty when
+    // not kept (or kept unreadably).
+    std::optional<std::vector<StreamFacts>> findStreams(const MovieIdentity& movie) const;
+    void storeStreams(const MovieIdentity& movie, const std::vector<StreamFacts>& streams) const;
+
     const std::filesystem::path& directory() const { return m_directory; }
 
   private:
     std::filesystem::path m_directory;
     std::uintmax_t m_limitBytes;
 };
+
+// The stream of a movie's identity under which its list of streams is kept.
+inline constexpr int kStreamListKey = -2;
+
+// The streams of the movie at `path`: from `cache` when it holds them (and `cache` is not
+// null), else from `probe`, which are then kept. Throws what `probe` throws.
+std::vector<StreamFacts>
+StreamsThroughCache(const std::string& path, const SpeechCache* cache,
+                    const std::function<std::vector<StreamFacts>()>& probe);
 
 // The speech of stream `stream` of the movie at `path`: from `cache` when it holds it (and
 // `cache` is not null), else from `detect`, which is then kept in the cache. `fromCache` (when

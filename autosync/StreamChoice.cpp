@@ -171,21 +171,22 @@ std::string LanguageOfFileName(const std::string& path, const std::string& movie
 }
 
 const StreamFacts& ChooseStream(const std::vector<StreamFacts>& streams, const std::string& path,
-                                const std::optional<StreamSpec>& spec, StreamKind want,
+                                const std::optional<StreamSpec>& wanted, StreamKind want,
                                 const std::string& subtitleLanguage) {
     const std::string kindName = KindName(want);
-    if (spec && spec->index) {
-        const auto it = std::find_if(streams.begin(), streams.end(),
-                                     [&](const StreamFacts& s) { return s.index == *spec->index; });
+    if (wanted && wanted->index) {
+        const auto it = std::find_if(streams.begin(), streams.end(), [&](const StreamFacts& s) {
+            return s.index == *wanted->index;
+        });
         if (it == streams.end())
             throw StreamChoiceError("The movie " + path + " has no stream " +
-                                    std::to_string(*spec->index));
+                                    std::to_string(*wanted->index));
         if (it->kind != want)
-            throw StreamChoiceError("Stream " + std::to_string(*spec->index) + " of " + path +
+            throw StreamChoiceError("Stream " + std::to_string(*wanted->index) + " of " + path +
                                     " is not a " + kindName + " stream");
         return *it;
     }
-    const StreamKind kind = spec ? spec->kind : want;
+    const StreamKind kind = wanted ? wanted->kind : want;
     if (kind != want)
         throw StreamChoiceError(std::string("Here --stream takes a ") + kindName + " stream (" +
                                 (want == StreamKind::Sound ? "a:" : "s:") + "...)");
@@ -197,24 +198,24 @@ const StreamFacts& ChooseStream(const std::vector<StreamFacts>& streams, const s
         throw StreamChoiceError(want == StreamKind::Sound
                                     ? "The file " + path + " holds no sound"
                                     : "The movie " + path + " has no subtitle stream");
-    if (spec && spec->ordinal) {
-        if (static_cast<std::size_t>(*spec->ordinal) >= ofKind.size())
+    if (wanted && wanted->ordinal) {
+        if (static_cast<std::size_t>(*wanted->ordinal) >= ofKind.size())
             throw StreamChoiceError("The movie " + path + " has " + std::to_string(ofKind.size()) +
                                     " " + kindName + " stream" + (ofKind.size() == 1 ? "" : "s") +
                                     ": there is no " + kindName + " stream " +
-                                    std::to_string(*spec->ordinal) + " (counted from 0)");
-        return *ofKind[static_cast<std::size_t>(*spec->ordinal)];
+                                    std::to_string(*wanted->ordinal) + " (counted from 0)");
+        return *ofKind[static_cast<std::size_t>(*wanted->ordinal)];
     }
     const auto inLanguage = [&](const std::string& language) {
         return std::find_if(ofKind.begin(), ofKind.end(), [&](const StreamFacts* s) {
             return SameLanguage(s->language, language);
         });
     };
-    if (spec) {
-        const auto it = inLanguage(spec->language);
+    if (wanted) {
+        const auto it = inLanguage(wanted->language);
         if (it == ofKind.end())
             throw StreamChoiceError("The movie " + path + " has no " + kindName +
-                                    " stream in language " + spec->language);
+                                    " stream in language " + wanted->language);
         return **it;
     }
     if (!subtitleLanguage.empty())

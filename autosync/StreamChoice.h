@@ -50,12 +50,12 @@ bool SameLanguage(const std::string& a, const std::string& b);
 std::string LanguageOfFileName(const std::string& path, const std::string& moviePath = {});
 
 // The stream chosen among `streams` of the movie `path` (which names it in messages):
-// - with `spec` given, the stream it names; a bare index must be a stream of kind `want`;
+// - with `wanted` given, the stream it names; a bare index must be a stream of kind `want`;
 // - else the first stream of kind `want` in language `subtitleLanguage` (when that is given
 //   and one matches), else the first one flagged default, else the first one.
 // Throws StreamChoiceError with the reason when no stream fits.
 const StreamFacts& ChooseStream(const std::vector<StreamFacts>& streams, const std::string& path,
-                                const std::optional<StreamSpec>& spec, StreamKind want,
+                                const std::optional<StreamSpec>& wanted, StreamKind want,
                                 const std::string& subtitleLanguage);
 
 // How a chosen stream is named to the user: "stream 2 (sound, fre)", "stream 3 (subtitles)".

@@ -169,29 +169,40 @@ Judgement JudgeFit(const std::vector<Interval>& subtitles, const SpeechMask& spe
         }
     }
 
-    if (std::abs(stretch - 1.0) <= kNoStretch) {
-        j.inPlace = placed;
-        return j;
-    }
-    // A stretch: the two halves of the film must each confirm it.
+    // The two halves of the film must each confirm the fit: a stretch, or a single offset (in a
+    // film cut inside, fitted without --split, one half alone finds another offset, while on
+    // dense speech the whole may still lay most subtitles on speech). Pieces found by --split
+    // stand on their own shares; a file too short to halve needs no halves without a stretch.
     std::size_t usable = 0;
     for (const Interval& s : subtitles)
         usable += Usable(s) ? 1 : 0;
     const std::size_t middle = subtitles.size() / 2;
-    const bool ratio = NearRatio(stretch, lastMs - firstMs);
+    const bool halvable = usable >= 2 * kHalfSubtitles && middle >= kHalfSubtitles &&
+                          subtitles.size() - middle >= kHalfSubtitles;
+    const bool stretched = std::abs(stretch - 1.0) > kNoStretch;
+    if (!stretched && (fit.pieces.size() > 1 || !halvable)) {
+        j.inPlace = placed;
+        return j;
+    }
+    const bool ratio = !stretched || NearRatio(stretch, lastMs - firstMs);
     const double halfScore = ratio ? kMinimumScore / 2.0 : kMinimumScore;
+    // A map in one piece is confirmed by halves in one piece each: allowed to split, a half
+    // may put a jump where the evidence is thin and land its ends elsewhere.
+    FitOptions halfOptions = options;
+    halfOptions.split = options.split && fit.pieces.size() > 1;
     const bool confirmed =
-        usable >= 2 * kHalfSubtitles && middle >= kHalfSubtitles &&
-        subtitles.size() - middle >= kHalfSubtitles &&
-        HalfAgrees(subtitles, 0, middle - 1, speech, options, fit, halfScore) &&
-        HalfAgrees(subtitles, middle, subtitles.size() - 1, speech, options, fit, halfScore);
+        halvable && HalfAgrees(subtitles, 0, middle - 1, speech, halfOptions, fit, halfScore) &&
+        HalfAgrees(subtitles, middle, subtitles.size() - 1, speech, halfOptions, fit, halfScore);
     if (!confirmed) {
         j.verdict = Verdict::Unsure;
         j.reason =
-            ratio ? Format("the stretch %.6f is not confirmed by both halves of the film", stretch)
-                  : Format("the stretch %.6f is not a frame-rate ratio and both halves of "
-                           "the film do not confirm it on their own",
-                           stretch);
+            !stretched ? std::string("the two halves of the film do not agree on one offset (is "
+                                     "it cut? --split fits it in pieces)")
+            : ratio
+                ? Format("the stretch %.6f is not confirmed by both halves of the film", stretch)
+                : Format("the stretch %.6f is not a frame-rate ratio and both halves of "
+                         "the film do not confirm it on their own",
+                         stretch);
     }
     j.inPlace = placed && j.verdict == Verdict::Sure;
     return j;

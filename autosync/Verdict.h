@@ -2,14 +2,16 @@
 // Whether a fit may be written without anyone checking it.
 //
 // `sure`: the fit stands out (score at least kMinimumScore), every piece lays its subtitles on
-// speech clearly more than placements a few seconds to a minute away would, and a stretch
-// other than 1 is confirmed: it is one of the frame-rate ratios and the two halves of the film,
-// fitted each on its own, place their subtitles where the whole fit does; or, for any other
-// stretch, the halves do so with each scoring as high as a whole fit must. `unsure`: the fit
-// stands out but one of those checks fails. `none`: nothing fits (the score is too low).
+// speech clearly more than placements a few seconds to a minute away would, and a map in one
+// piece is confirmed: its stretch is 1 or one of the frame-rate ratios and the two halves of the
+// film, fitted each on its own, place their subtitles where the whole fit does; or, for any
+// other stretch, the halves do so with each scoring as high as a whole fit must. `unsure`: the
+// fit stands out but one of those checks fails (a film cut in its middle, fitted in one piece,
+// fails the halves). `none`: nothing fits (the score is too low).
 //
 // A sure fit that moves no subtitle's start or end by more than 40 ms is "in place": the file is
-// already right and there is nothing to write. A stretch within 0.0001 of 1 needs no halves.
+// already right and there is nothing to write. Without a stretch (within 0.0001 of 1), a map in
+// several pieces and a file with fewer than three subtitles in a half need no halves.
 
 #include "autosync/Fit.h"
 

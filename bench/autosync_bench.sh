@@ -44,6 +44,17 @@ movie() { # movie NAME SPEECH.wav OUT.mkv: speech in noise and a tonal score
 # subtitles right for the movie are that much later than the speech was placed.
 late=$(echo "1024 * 1000 / 48000" | bc -l)
 status=0
+not_sures=0
+# A case whose fit is not sure (exit 4) wrote nothing, which is no wrong file: it is counted
+# and reported as such. Any other failure fails the bench.
+not_sure() {
+    if [ "$1" = 4 ]; then
+        echo "not sure: $(grep -E "^verdict" "$work/log" || true)"
+        not_sures=$((not_sures + 1))
+    else
+        cat "$work/log"; status=1
+    fi
+}
 names=()
 echo "== accuracy (start errors of the restored subtitles against the truth)"
 for f in "${files[@]}"; do
@@ -61,24 +72,32 @@ for f in "${files[@]}"; do
     echo "-- $f ($(wc -l <"$work/$name-truth.srt") lines)"
     for case in late58 early44 s25on23976 s23976on25 s24on25 s25on24; do
         printf '%-12s ' "$case"
-        if "$cli" autosync "$work/$name-$case.srt" "$work/$name.mkv" -o "$work/out.srt" >"$work/log" 2>&1; then
+        code=0
+        "$cli" autosync "$work/$name-$case.srt" "$work/$name.mkv" -o "$work/out.srt" >"$work/log" 2>&1 \
+            || code=$?
+        if [ $code = 0 ]; then
             "$cli" parse "$work/out.srt" >"$work/out.json"
             $py "$make" score "$work/$name-$case-truth.json" "$work/out.json" "$late" || status=1
             grep -E "^map" "$work/log" | sed "s/^/             /" || true
         else
-            cat "$work/log"; status=1
+            not_sure "$code"
         fi
     done
     printf '%-12s ' "cut --split"
-    if "$cli" autosync "$work/$name-cut.srt" "$work/$name-cut.mkv" --split -o "$work/out.srt" >"$work/log" 2>&1; then
+    code=0
+    "$cli" autosync "$work/$name-cut.srt" "$work/$name-cut.mkv" --split -o "$work/out.srt" \
+        >"$work/log" 2>&1 || code=$?
+    if [ $code = 0 ]; then
         "$cli" parse "$work/out.srt" >"$work/out.json"
         $py "$make" score "$work/$name-cut-truth.json" "$work/out.json" "$late" 300000 12000 \
             || status=1
         grep -E "pieces|subtitles" "$work/log" | sed "s/^/             /" || true
     else
-        cat "$work/log"; status=1
+        not_sure "$code"
     fi
 done
+
+echo "cases not sure (nothing written): $not_sures"
 
 echo "== another film's subtitles are refused"
 for k in "${!names[@]}"; do
@@ -93,7 +112,7 @@ done
 echo "== speed on the 10-minute clip (hyperfine, side by side)"
 clip="$work/$name.mkv"
 hyperfine --warmup 1 --min-runs 5 -N --export-json "$work/clip.json" \
-    -n "velkar-cli autosync" "$cli autosync $work/$name-late58.srt $clip" \
+    -n "velkar-cli autosync" "$cli autosync --no-cache $work/$name-late58.srt $clip" \
     -n "ffmpeg decode" "ffmpeg -nostdin -loglevel error -i $clip -vn -ac 1 -ar 16000 -f s16le -y /dev/null" \
     | grep -E "Time|±|velkar|ffmpeg" || true
 $py - "$work/clip.json" <<'PY'

@@ -102,6 +102,18 @@ std::string Percent(double share) {
     return text;
 }
 
+// The stream of `movie` (whose streams are `streams`) to use for the subtitle file `subtitle`,
+// named on `out` after `label`.
+StreamFacts ChooseAndTell(std::ostream& out, const char* label, const std::string& movie,
+                          const std::vector<StreamFacts>& streams,
+                          const std::optional<StreamSpec>& wanted, StreamKind kind,
+                          const std::string& subtitle) {
+    const StreamFacts chosen =
+        ChooseStream(streams, movie, wanted, kind, LanguageOfFileName(subtitle, movie));
+    out << label << DescribeStream(chosen) << '\n';
+    return chosen;
+}
+
 int Autosync(const Streams& streams, const AutosyncOptions& options) {
     if (!options.batch.folders.empty()) {
         if (!options.input.empty() || !options.movie.empty() || !options.reference.empty() ||
@@ -157,11 +169,13 @@ int Autosync(const Streams& streams, const AutosyncOptions& options) {
     std::ostream& out = options.output == kStandardStream ? streams.err : streams.out;
     SpeechMask speech;
     if (!options.movie.empty()) {
-        const StreamFacts chosen =
-            ChooseStream(ProbeStreamsInModule(options.movie), options.movie, streamSpec,
-                         StreamKind::Sound, LanguageOfFileName(options.input, options.movie));
-        out << "listening to " << DescribeStream(chosen) << '\n';
+        // The streams too are kept with the speech: a movie heard before is not opened again.
         const SpeechCache cache(SpeechCache::DefaultDirectory());
+        const StreamFacts chosen =
+            ChooseAndTell(out, "listening to ", options.movie,
+                          StreamsThroughCache(options.movie, options.noCache ? nullptr : &cache,
+                                              [&] { return ProbeStreamsInModule(options.movie); }),
+                          streamSpec, StreamKind::Sound, options.input);
         bool cached = false;
         std::optional<MovieSpeech> heard = SpeechThroughCache(
             options.movie, chosen.index, options.noCache ? nullptr : &cache,
@@ -176,10 +190,9 @@ int Autosync(const Streams& streams, const AutosyncOptions& options) {
         if (!options.frameRate && heard->frameRate > 0)
             frameRate = heard->frameRate;
     } else if (referenceMovie) {
-        const StreamFacts chosen = ChooseStream(
-            ProbeStreamsInModule(options.reference), options.reference, streamSpec,
-            StreamKind::Subtitle, LanguageOfFileName(options.input, options.reference));
-        out << "reference: " << DescribeStream(chosen) << '\n';
+        const StreamFacts chosen = ChooseAndTell(out, "reference: ", options.reference,
+                                                 ProbeStreamsInModule(options.reference),
+                                                 streamSpec, StreamKind::Subtitle, options.input);
         const std::vector<Interval> cues =
             SubtitleTrackCuesInModule(options.reference, chosen.index);
         double last = 0;

@@ -126,7 +126,9 @@ class Batch {
         std::vector<StreamFacts> probed;
         std::string probeFailure;
         try {
-            probed = ProbeStreamsInModule(group.movie);
+            const SpeechCache cache(SpeechCache::DefaultDirectory());
+            probed = StreamsThroughCache(group.movie, m_options.noCache ? nullptr : &cache,
+                                         [&] { return ProbeStreamsInModule(group.movie); });
         } catch (const std::exception& e) {
             probeFailure = e.what();
         }

@@ -332,6 +332,36 @@ TEST(FitVerdictPieces, APieceOffTheSpeechIsUnsure) {
     EXPECT_THAT(j.reason, HasSubstr("piece 2 lays only "));
 }
 
+// A film that lost 10 s in its middle, fitted in one piece: on speech as dense as this, the
+// single offset still lays most of the subtitles on speech, but the halves each find their own.
+TEST(FitVerdictPieces, ACutFilmInOnePieceIsUnsure) {
+    const auto truth = TrueSubtitles(61, 3);
+    const double cutAt = 80000, lost = 10000;
+    std::vector<Interval> heard;
+    for (const Interval& s : truth)
+        if (s.end <= cutAt)
+            heard.push_back(s);
+        else if (s.start >= cutAt + lost)
+            heard.push_back({s.start - lost, s.end - lost});
+    const SpeechMask speech = HeardSpeech(heard, 180000.0 - lost, 62);
+    const auto file = Broken(truth, {1.0, 3000.0});
+    for (const double offset : {3000.0, 3000.0 - lost}) {
+        FitResult fit;
+        fit.score = 2 * kMinimumScore;
+        fit.pieces = {{0, file.size() - 1, {1.0, offset}}};
+        const Judgement j = JudgeFit(file, speech, {}, fit);
+        EXPECT_EQ(j.verdict, Verdict::Unsure) << offset;
+        EXPECT_THAT(j.reason, HasSubstr("do not agree on one offset")) << offset;
+        EXPECT_GT(j.speechShares[0], 0.6) << offset;
+    }
+    // Without the cut the same single offset is sure.
+    const SpeechMask whole = HeardSpeech(truth, 180000.0, 62);
+    FitResult fit;
+    fit.score = 2 * kMinimumScore;
+    fit.pieces = {{0, file.size() - 1, {1.0, 3000.0}}};
+    EXPECT_EQ(JudgeFit(file, whole, {}, fit).verdict, Verdict::Sure);
+}
+
 TEST(FitVerdictPieces, AStretchNeedsEnoughSubtitlesInEachHalf) {
     const auto truth = TrueSubtitles(51, 10);
     const SpeechMask speech = HeardSpeech(truth, 600000.0, 52);

@@ -196,6 +196,66 @@ TEST(SpeechCache, TheDetectorIsAskedOnceForOneMovie) {
     EXPECT_FALSE(cached);
 }
 
+// The streams of a movie are kept as probed, every field; a changed movie, a damaged file and no
+// cache all probe again.
+TEST(SpeechCache, KeepsTheStreamsOfAMovie) {
+    test::TempFolder folder;
+    const SpeechCache cache(folder.path("cache"));
+    const fs::path movie = folder.path("movie.mkv");
+    test::WriteBytes(movie, "movie bytes");
+    std::vector<StreamFacts> streams = {
+        {0, StreamKind::Other, "", false, "mpeg4", false},
+        {1, StreamKind::Sound, "eng", true, "aac", false},
+        {2, StreamKind::Sound, "fre", false, "ac3", false},
+        {3, StreamKind::Subtitle, "pt-BR", false, "subrip", true},
+        {7, StreamKind::Subtitle, "und", true, "hdmv_pgs_subtitle", false}};
+    int probed = 0;
+    const auto probe = [&] {
+        ++probed;
+        return streams;
+    };
+    const auto same = [](const std::vector<StreamFacts>& a, const std::vector<StreamFacts>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.index == y.index && x.kind == y.kind && x.language == y.language &&
+                   x.isDefault == y.isDefault && x.codec == y.codec &&
+                   x.textSubtitle == y.textSubtitle;
+        });
+    };
+    EXPECT_TRUE(same(StreamsThroughCache(movie.string(), &cache, probe), streams));
+    EXPECT_TRUE(same(StreamsThroughCache(movie.string(), &cache, probe), streams));
+    EXPECT_EQ(probed, 1);
+    StreamsThroughCache(movie.string(), nullptr, probe);
+    EXPECT_EQ(probed, 2);
+    // The speech of the movie is kept apart from its streams.
+    EXPECT_FALSE(cache.find(*IdentifyMovie(movie.string(), kStreamListKey)));
+
+    // Every kept file cut short, or with a byte more, is a miss.
+    const MovieIdentity identity = *IdentifyMovie(movie.string(), kStreamListKey);
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(folder.path("cache")))
+        file = entry.path();
+    const std::string kept = test::ReadBytes(file);
+    for (std::size_t size = 0; size < kept.size(); ++size) {
+        test::WriteBytes(file, kept.substr(0, size));
+        EXPECT_FALSE(cache.findStreams(identity)) << size;
+    }
+    test::WriteBytes(file, kept + "x");
+    EXPECT_FALSE(cache.findStreams(identity));
+    test::WriteBytes(file, kept);
+    ASSERT_TRUE(cache.findStreams(identity));
+
+    // A movie written again (another stream list) is probed again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::WriteBytes(movie, "movie bytes, remuxed");
+    streams.pop_back();
+    EXPECT_TRUE(same(StreamsThroughCache(movie.string(), &cache, probe), streams));
+    EXPECT_EQ(probed, 3);
+    EXPECT_THROW(StreamsThroughCache(
+                     folder.path("other.mkv").string(), &cache,
+                     []() -> std::vector<StreamFacts> { throw std::runtime_error("no movie"); }),
+                 std::runtime_error);
+}
+
 // Restores the variable it changes when it goes.
 class ScopedCacheHome {
   public:
