@@ -5,6 +5,7 @@
 
 #include "ClipWindowTest.h"
 
+#include "document/Format.h"
 #include "document/Opening.h"
 #include "document/Progress.h"
 #include "document/TimeCode.h"
@@ -174,8 +175,10 @@ TEST_P(AutoSynchFormats, FillsTheAnchorsTrueStartsInTheFormatsOwnFormAndSeeksToT
     if (file.format == sfASS) { // whole hundredths, as the file writes them
         EXPECT_EQ(std::lround(first) % 10, 0);
     }
+    // The player goes to the true start, which the field shows rounded to the format's unit.
+    const double slack = std::max(unit, double(FindFormat(file.format)->unit));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::abs(form().player().position() * unit - first) <= unit; }, 5000));
+        [&] { return std::abs(form().player().position() * unit - first) <= slack; }, 5000));
     EXPECT_EQ(form().pgrBar->value(), 0);
     EXPECT_TRUE(form().cboSoundStream->isHidden()) << "one sound stream: nothing to choose";
     // The document is not re-timed: that stays Fix Synch's step.
