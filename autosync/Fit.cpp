@@ -195,6 +195,22 @@ CentredMap Refine(const Scorer& scorer, CentredMap start, std::size_t first, std
     return best;
 }
 
+// The refined map, or the frame-rate ratio nearest its stretch (with its own best offset) when
+// the two differ by less than kRatioDriftMs across the subtitles' span: the refinement's last
+// digits follow the detector's jitter, and a file right for its film, or right but for its
+// frame rate, would be moved by that drift.
+CentredMap SnapToRatio(const Scorer& scorer, CentredMap fine, double spanMs, std::size_t n) {
+    double nearest = 1.0;
+    for (double r : CandidateStretches())
+        if (std::abs(r - fine.stretch) < std::abs(nearest - fine.stretch))
+            nearest = r;
+    if (nearest == fine.stretch || !(std::abs(nearest - fine.stretch) * spanMs <= kRatioDriftMs))
+        return fine;
+    CentredMap snapped{nearest, BestAt(scorer, nearest, fine.at, 100.0, 1.0, 0, n - 1).first};
+    snapped.at = PlateauMiddle(scorer, nearest, snapped.at, 0, n - 1);
+    return snapped;
+}
+
 // One stretch's coarse correlation over every offset allowed.
 struct Correlation {
     double stretch = 1.0;
@@ -600,9 +616,16 @@ FitResult FitToSpeech(const std::vector<Interval>& input, const SpeechMask& spee
             ++spans;
         }
     centre /= double(std::max<std::size_t>(spans, 1));
+    double firstMs = std::numeric_limits<double>::infinity(), lastMs = -firstMs;
+    for (const Interval& s : subtitles)
+        if (s.end > s.start) {
+            firstMs = std::min(firstMs, s.start);
+            lastMs = std::max(lastMs, s.end);
+        }
     const Scorer scorer(subtitles, index, centre);
     const CentredMap coarse{best.stretch, best.offsetOf(best.peak) + best.stretch * centre};
-    const CentredMap fine = Refine(scorer, coarse, 0, n - 1);
+    const CentredMap fine =
+        SnapToRatio(scorer, Refine(scorer, coarse, 0, n - 1), std::max(0.0, lastMs - firstMs), n);
     result.score = best.score;
     result.pieces.front().map = Uncentre(fine, centre);
     if (options.split && n > 1)

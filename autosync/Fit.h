@@ -55,6 +55,10 @@ struct FitResult {
 // right film score 20 and more on a 10-minute clip; another film's subtitles stay under 5.
 inline constexpr double kMinimumScore = 8.0;
 
+// A stretch counts as a frame-rate ratio (1 included) when the difference moves no subtitle
+// further than this across the whole file: the fit then takes the ratio itself.
+inline constexpr double kRatioDriftMs = 100.0;
+
 struct FitOptions {
     bool split = false;
     // The largest offset searched, either way (ms).

@@ -13,9 +13,6 @@ namespace {
 constexpr std::size_t kHalfSubtitles = 3;
 // How far a half's own fit may place its first and last subtitle from the whole fit.
 constexpr double kHalvesAgreeMs = 150.0;
-// A stretch counts as a frame-rate ratio when the difference moves no subtitle further than
-// this across the whole file.
-constexpr double kRatioDriftMs = 100.0;
 // A piece must lay its subtitles on speech at least this far from what placements near it lay
 // (NearbyShare) towards all speech. Right placements reach 0.17 to 0.45 on films whose dense
 // dialogue or loud score keeps every placement's share close to the speech rate; one a few

@@ -83,6 +83,34 @@ TEST_P(FitRecovers, EveryStartWithinAFewFrames) {
     // The detector's late onsets pull the fit late by about their mean (50 ms).
     EXPECT_LT(WorstStartError(fit, file, truth), 90.0);
     EXPECT_NEAR(fit.pieces[0].map.stretch, GetParam().stretch, 2e-4);
+    // A frame-rate ratio is found as itself, not as a stretch a few millionths off it.
+    const auto ratios = CandidateStretches();
+    const auto ratio = std::find_if(ratios.begin(), ratios.end(), [](double r) {
+        return std::abs(r - GetParam().stretch) < 1e-9;
+    });
+    if (ratio != ratios.end()) {
+        EXPECT_EQ(fit.pieces[0].map.stretch, *ratio);
+    }
+}
+
+// Short films right as they are, or right but for a frame-rate ratio: the fit takes the ratio
+// exactly, so that no subtitle of a right file moves by the refinement's jitter.
+TEST(FitRecoversShortFilms, TakeTheRatioItself) {
+    const double ratios[] = {1.0, 25.0 / 24.0, 24.0 / 25.0};
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        for (double ratio : ratios) {
+            const auto truth = TrueSubtitles(seed, 3);
+            const SpeechMask speech = HeardSpeech(truth, 3 * 60000.0, seed + 100);
+            const double offset = ratio == 1.0 ? 0.0 : 1500.0;
+            const auto file = Broken(truth, {ratio, offset});
+            const FitResult fit = FitToSpeech(file, speech, {});
+            ASSERT_EQ(fit.pieces.size(), 1u);
+            const auto ratios = CandidateStretches();
+            EXPECT_TRUE(std::find(ratios.begin(), ratios.end(), fit.pieces[0].map.stretch) !=
+                        ratios.end())
+                << "seed " << seed << ": stretch " << fit.pieces[0].map.stretch;
+            EXPECT_NEAR(fit.pieces[0].map.stretch, ratio, 1e-9) << "seed " << seed;
+        }
 }
 
 const double k23 = 24000.0 / 1001.0, k29 = 30000.0 / 1001.0;
