@@ -195,20 +195,36 @@ CentredMap Refine(const Scorer& scorer, CentredMap start, std::size_t first, std
     return best;
 }
 
-// The refined map, or the frame-rate ratio nearest its stretch (with its own best offset) when
-// the two differ by less than kRatioDriftMs across the subtitles' span: the refinement's last
-// digits follow the detector's jitter, and a file right for its film, or right but for its
-// frame rate, would be moved by that drift.
-CentredMap SnapToRatio(const Scorer& scorer, CentredMap fine, double spanMs, std::size_t n) {
+// From the first start to the last end of the subtitles that have a span, ms (0 for none).
+double SpanMs(const std::vector<Interval>& subtitles) {
+    double first = std::numeric_limits<double>::infinity(), last = -first;
+    for (const Interval& s : subtitles)
+        if (s.end > s.start) {
+            first = std::min(first, s.start);
+            last = std::max(last, s.end);
+        }
+    return last > first ? last - first : 0.0;
+}
+
+// The frame-rate ratio (1 included) nearest `stretch` when the two differ by less than
+// kRatioDriftMs across `spanMs`, else `stretch`: the refinement's last digits follow the
+// detector's jitter, and a file right for its film, or right but for its frame rate, would be
+// moved by that drift.
+double SnappedStretch(double stretch, double spanMs) {
     double nearest = 1.0;
     for (double r : CandidateStretches())
-        if (std::abs(r - fine.stretch) < std::abs(nearest - fine.stretch))
+        if (std::abs(r - stretch) < std::abs(nearest - stretch))
             nearest = r;
-    if (nearest == fine.stretch || !(std::abs(nearest - fine.stretch) * spanMs <= kRatioDriftMs))
-        return fine;
-    CentredMap snapped{nearest, BestAt(scorer, nearest, fine.at, 100.0, 1.0, 0, n - 1).first};
-    snapped.at = PlateauMiddle(scorer, nearest, snapped.at, 0, n - 1);
-    return snapped;
+    return std::abs(nearest - stretch) * spanMs <= kRatioDriftMs ? nearest : stretch;
+}
+
+// `map` of the subtitles first .. last at `stretch` instead, with its own best place.
+CentredMap AtStretch(const Scorer& scorer, CentredMap map, double stretch, std::size_t first,
+                     std::size_t last) {
+    if (stretch == map.stretch)
+        return map;
+    const double at = BestAt(scorer, stretch, map.at, 100.0, 1.0, first, last).first;
+    return {stretch, PlateauMiddle(scorer, stretch, at, first, last)};
 }
 
 // One stretch's coarse correlation over every offset allowed.
@@ -616,16 +632,11 @@ FitResult FitToSpeech(const std::vector<Interval>& input, const SpeechMask& spee
             ++spans;
         }
     centre /= double(std::max<std::size_t>(spans, 1));
-    double firstMs = std::numeric_limits<double>::infinity(), lastMs = -firstMs;
-    for (const Interval& s : subtitles)
-        if (s.end > s.start) {
-            firstMs = std::min(firstMs, s.start);
-            lastMs = std::max(lastMs, s.end);
-        }
     const Scorer scorer(subtitles, index, centre);
     const CentredMap coarse{best.stretch, best.offsetOf(best.peak) + best.stretch * centre};
+    const CentredMap refined = Refine(scorer, coarse, 0, n - 1);
     const CentredMap fine =
-        SnapToRatio(scorer, Refine(scorer, coarse, 0, n - 1), std::max(0.0, lastMs - firstMs), n);
+        AtStretch(scorer, refined, SnappedStretch(refined.stretch, SpanMs(subtitles)), 0, n - 1);
     result.score = best.score;
     result.pieces.front().map = Uncentre(fine, centre);
     if (options.split && n > 1)
