@@ -66,21 +66,23 @@ double NearbyShare(const std::vector<Interval>& subtitles, const SpeechMask& spe
     return sum / (2.0 * std::size(kMovesMs));
 }
 
-// Whether the subtitles first .. last, fitted on their own, land where `whole` puts them
-// (their first and last usable start within kHalvesAgreeMs) with a score of at least
-// `minimumScore`.
-bool HalfAgrees(const std::vector<Interval>& subtitles, std::size_t first, std::size_t last,
-                const SpeechMask& speech, const FitOptions& options, const FitResult& whole,
-                double minimumScore) {
+// Where the subtitles first .. last, fitted on their own, land against `whole`: where it puts
+// them (their first and last usable start within kHalvesAgreeMs), elsewhere, or nowhere (their
+// own fit scores below `minimumScore`).
+enum class OwnFit { Agrees, Elsewhere, Weak };
+
+OwnFit FitOnTheirOwn(const std::vector<Interval>& subtitles, std::size_t first, std::size_t last,
+                     const SpeechMask& speech, const FitOptions& options, const FitResult& whole,
+                     double minimumScore) {
     const std::vector<Interval> half(subtitles.begin() + std::ptrdiff_t(first),
                                      subtitles.begin() + std::ptrdiff_t(last) + 1);
-    // The half finds its own offset (or offsets) anywhere, at the whole fit's stretch: when
-    // that stretch is wrong, the two halves' own places do not lie on its line.
+    // They find their own offset (or offsets) anywhere, at the whole fit's stretch: when that
+    // stretch is wrong, the two halves' own places do not lie on its line.
     FitOptions ownOptions = options;
     ownOptions.stretches = {whole.pieces.front().map.stretch};
     const FitResult own = FitToSpeech(half, speech, ownOptions);
     if (!(own.score >= minimumScore))
-        return false;
+        return OwnFit::Weak;
     std::vector<std::size_t> ends;
     for (std::size_t i = first; i <= last; ++i)
         if (Usable(subtitles[i])) {
@@ -90,13 +92,20 @@ bool HalfAgrees(const std::vector<Interval>& subtitles, std::size_t first, std::
                 ends.back() = i;
         }
     if (ends.empty())
-        return false;
+        return OwnFit::Weak;
     for (std::size_t i : ends) {
         const double t = subtitles[i].start;
         if (!(std::abs(own.mapOf(i - first)(t) - whole.mapOf(i)(t)) <= kHalvesAgreeMs))
-            return false;
+            return OwnFit::Elsewhere;
     }
-    return true;
+    return OwnFit::Agrees;
+}
+
+bool HalfAgrees(const std::vector<Interval>& subtitles, std::size_t first, std::size_t last,
+                const SpeechMask& speech, const FitOptions& options, const FitResult& whole,
+                double minimumScore) {
+    return FitOnTheirOwn(subtitles, first, last, speech, options, whole, minimumScore) ==
+           OwnFit::Agrees;
 }
 
 bool NearRatio(double stretch, double spanMs) {
@@ -163,6 +172,27 @@ Judgement JudgeFit(const std::vector<Interval>& subtitles, const SpeechMask& spe
                               "needed)",
                               double(k + 1), 100.0 * j.speechShares[k], 100.0 * floor);
             return j;
+        }
+    }
+
+    // Each piece of a map in several pieces stands where its own subtitles, fitted alone, go
+    // when they stand out there: where speech is dense, a piece put at another offset can still
+    // lay most of its subtitles on words.
+    if (fit.pieces.size() > 1) {
+        FitOptions pieceOptions = options;
+        pieceOptions.split = false;
+        for (std::size_t k = 0; k < fit.pieces.size(); ++k) {
+            const MapPiece& piece = fit.pieces[k];
+            if (piece.last < piece.first || piece.last >= subtitles.size() ||
+                piece.last - piece.first + 1 < 2 * kHalfSubtitles)
+                continue;
+            if (FitOnTheirOwn(subtitles, piece.first, piece.last, speech, pieceOptions, fit,
+                              kMinimumScore / 2.0) == OwnFit::Elsewhere) {
+                j.verdict = Verdict::Unsure;
+                j.reason =
+                    Format("piece %.0f is not where its subtitles fit on their own", double(k + 1));
+                return j;
+            }
         }
     }
 

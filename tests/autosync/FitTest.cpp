@@ -390,6 +390,31 @@ TEST(FitVerdictPieces, ACutFilmInOnePieceIsUnsure) {
     EXPECT_EQ(JudgeFit(file, whole, {}, fit).verdict, Verdict::Sure);
 }
 
+// A map in two pieces whose first piece is put on a recap of its opening scene, after the
+// film's end: as much of its subtitles on words as where they belong, and far more than a few
+// seconds either way; but the piece's subtitles, fitted on their own, go where they belong.
+TEST(FitVerdictPieces, APieceAwayFromWhereItsSubtitlesFitIsUnsure) {
+    const auto truth = TrueSubtitles(63, 10);
+    std::size_t before = 0;
+    while (truth[before].end <= 150000.0)
+        ++before;
+    const double recapAt = 620000.0;
+    std::vector<Interval> heard = truth;
+    for (std::size_t i = 0; i < before / 2; ++i)
+        heard.push_back({truth[i].start + recapAt, truth[i].end + recapAt});
+    const SpeechMask speech = HeardSpeech(heard, 800000.0, 64);
+    FitOptions split;
+    split.split = true;
+    FitResult fit;
+    fit.score = 2 * kMinimumScore;
+    fit.pieces = {{0, before - 1, {1.0, 0.0}}, {before, truth.size() - 1, {1.0, 0.0}}};
+    EXPECT_EQ(JudgeFit(truth, speech, split, fit).verdict, Verdict::Sure);
+    fit.pieces[0].map.offsetMs = recapAt;
+    const Judgement j = JudgeFit(truth, speech, split, fit);
+    EXPECT_EQ(j.verdict, Verdict::Unsure);
+    EXPECT_THAT(j.reason, HasSubstr("piece 1 is not where its subtitles fit on their own"));
+}
+
 TEST(FitVerdictPieces, AStretchNeedsEnoughSubtitlesInEachHalf) {
     const auto truth = TrueSubtitles(51, 10);
     const SpeechMask speech = HeardSpeech(truth, 600000.0, 52);
