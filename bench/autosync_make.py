@@ -26,16 +26,18 @@ def write_srt(path, subs):
             f.write(f"{k + 1}\r\n{clock(s)} --> {clock(e)}\r\n{text}\r\n\r\n")
 
 
-def phrases(work, count=24):
-    pool = os.path.join(work, "pool")
+def phrases(work, count=24, voice="en", words=WORDS, folder="pool", seed=1):
+    """`count` phrases of `words` spoken by espeak-ng's `voice`, as 16 kHz samples without the
+    silence around them; made once in work/folder and read from there afterwards."""
+    pool = os.path.join(work, folder)
     os.makedirs(pool, exist_ok=True)
-    rnd = random.Random(1)
+    rnd = random.Random(seed)
     samples = []
     for k in range(count):
         path = os.path.join(pool, f"p{k}.wav")
         if not os.path.exists(path):
-            text = " ".join(rnd.choice(WORDS) for _ in range(rnd.randint(3, 9)))
-            subprocess.run(["espeak-ng", "-v", "en", "-s", str(rnd.randint(150, 190)),
+            text = " ".join(rnd.choice(words) for _ in range(rnd.randint(3, 9)))
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(rnd.randint(150, 190)),
                             "-w", path + ".raw.wav", text], check=True)
             subprocess.run(["sox", path + ".raw.wav", "-r", str(RATE), "-c", "1", "-b", "16", path,
                             "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01",

@@ -15,6 +15,9 @@ film). The movies themselves (noise, score, AAC in Matroska) are made by the she
 """
 import array, hashlib, json, os, random, subprocess, sys, wave
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import autosync_make  # noqa: E402  (the phrases spoken in the autosync bench's movies)
+
 RATE = 16000
 CLIP_MS = 180000
 # The AAC encoder's 1024 samples at 48 kHz: the movies' words are heard that much late.
@@ -82,24 +85,7 @@ def window(parsed, rnd):
 
 
 def phrases(work, voice, words, count=20):
-    pool = os.path.join(work, "pool-" + voice)
-    os.makedirs(pool, exist_ok=True)
-    rnd = random.Random(voice)
-    samples = []
-    for k in range(count):
-        path = os.path.join(pool, f"p{k}.wav")
-        text = " ".join(rnd.choice(words) for _ in range(rnd.randint(3, 9)))
-        speed = rnd.randint(150, 190)
-        if not os.path.exists(path):
-            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", path + ".raw.wav",
-                            text], check=True)
-            subprocess.run(["sox", path + ".raw.wav", "-r", str(RATE), "-c", "1", "-b", "16", path,
-                            "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01",
-                            "0.5%", "reverse"], check=True)
-            os.remove(path + ".raw.wav")
-        with wave.open(path) as w:
-            samples.append(array.array("h", w.readframes(w.getnframes())))
-    return samples
+    return autosync_make.phrases(work, count, voice, words, "pool-" + voice, voice)
 
 
 def speak(path, subs, pool, seed, length_ms=CLIP_MS):
