@@ -30,23 +30,23 @@ const std::vector<StreamFacts> kFilm = {
 };
 
 struct Choice {
-    const char* spec; // --stream, "" when not given
+    const char* wanted; // --stream, "" when not given
     StreamKind want;
     const char* subtitle; // the subtitle file's name
     int chosen;
 };
 
 void PrintTo(const Choice& c, std::ostream* os) {
-    *os << "--stream '" << c.spec << "' for " << c.subtitle;
+    *os << "--stream '" << c.wanted << "' for " << c.subtitle;
 }
 
 class StreamChoiceTable : public testing::TestWithParam<Choice> {};
 
 TEST_P(StreamChoiceTable, TakesTheStreamAskedForOrTheSubtitlesLanguage) {
     const Choice& c = GetParam();
-    const std::optional<StreamSpec> spec =
-        *c.spec ? std::optional(ParseStreamSpec(c.spec)) : std::nullopt;
-    EXPECT_EQ(ChooseStream(kFilm, "film.mkv", spec, c.want, LanguageOfFileName(c.subtitle)).index,
+    const std::optional<StreamSpec> wanted =
+        *c.wanted ? std::optional(ParseStreamSpec(c.wanted)) : std::nullopt;
+    EXPECT_EQ(ChooseStream(kFilm, "film.mkv", wanted, c.want, LanguageOfFileName(c.subtitle)).index,
               c.chosen);
 }
 
@@ -92,9 +92,9 @@ TEST(StreamChoice, TheDefaultFlagElseTheFirstOfTheKind) {
 }
 
 TEST(StreamChoice, SaysWhyNoStreamFits) {
-    const auto choose = [](const char* spec, StreamKind want,
+    const auto choose = [](const char* wanted, StreamKind want,
                            const std::vector<StreamFacts>& streams = kFilm) {
-        return [=] { ChooseStream(streams, "film.mkv", ParseStreamSpec(spec), want, ""); };
+        return [=] { ChooseStream(streams, "film.mkv", ParseStreamSpec(wanted), want, ""); };
     };
     using E = StreamChoiceError;
     EXPECT_THAT(choose("a:3", StreamKind::Sound),
