@@ -66,6 +66,15 @@ double WorstStartError(const FitResult& fit, const std::vector<Interval>& file,
     return worst;
 }
 
+// "first-last at offset; " for each piece of `fit`: what a failed piece count prints.
+std::string PiecesText(const FitResult& fit) {
+    std::string text;
+    for (const MapPiece& p : fit.pieces)
+        text += std::to_string(p.first) + "-" + std::to_string(p.last) + " at " +
+                std::to_string(p.map.offsetMs) + "; ";
+    return text;
+}
+
 struct Breakage {
     double stretch; // true = stretch * file + offset
     double offsetMs;
@@ -200,10 +209,7 @@ TEST_P(FitSplitTwoCuts, GivesExactlyThreePiecesInPlace) {
     FitOptions options;
     options.split = true;
     const FitResult fit = FitToSpeech(file, speech, options);
-    std::string pieces;
-    for (const MapPiece& p : fit.pieces)
-        pieces += std::to_string(p.first) + "-" + std::to_string(p.last) + " at " +
-                  std::to_string(p.map.offsetMs) + "; ";
+    const std::string pieces = PiecesText(fit);
     ASSERT_EQ(fit.pieces.size(), 3u) << pieces;
     // Every spoken subtitle in place, but for one at a cut that fits either side about as well.
     std::size_t off = 0;
@@ -252,10 +258,7 @@ TEST(FitSplit, NoPieceLaysItsSubtitlesOverOthers) {
         FitOptions options;
         options.split = true;
         const FitResult fit = FitToSpeech(uncut, speech, options);
-        std::string pieces;
-        for (const MapPiece& p : fit.pieces)
-            pieces += std::to_string(p.first) + "-" + std::to_string(p.last) + " at " +
-                      std::to_string(p.map.offsetMs) + "; ";
+        const std::string pieces = PiecesText(fit);
         EXPECT_EQ(fit.pieces.size(), 2u) << "seed " << seed << ": " << pieces;
         for (std::size_t k = 1; k < fit.pieces.size(); ++k) {
             const MapPiece& a = fit.pieces[k - 1];
